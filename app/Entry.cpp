@@ -1,0 +1,3 @@
+#include "app/Entry.h"
+
+int runEntry(int, char**) { return 0; }

@@ -1,0 +1,72 @@
+// The one seam between the show and the outside world: clock, keys, questions, the cell
+// presenter and the music stream. Chosen once at start-up (terminal, window or offline) and
+// installed process-wide; the show reaches it only through platform().
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Virtual-key codes the show polls; the values are the ones the show was written against.
+enum Key : int {
+    KeyEscape = 27,
+    KeyLeft = 37,
+    KeyUp = 38,
+    KeyRight = 39,
+    KeyDown = 40,
+    KeyF5 = 116,
+    KeyF6 = 117,
+    KeyF8 = 119,
+    KeyF9 = 120,
+};
+
+enum class Answer { Yes, No, Cancel, None };
+
+constexpr int kScreenCells = 80 * 50;
+constexpr int kSpectrumSize = 512;
+
+// Shows a whole 80x50 frame of cells (character low byte, attribute high byte).
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // Takes over the display; fullScreen asks for the biggest picture the display allows.
+    virtual void open(bool fullScreen) = 0;
+    virtual void present(const uint16_t* cells) = 0;
+};
+
+// One music stream played once: position in bytes of decoded 16-bit stereo PCM and in ms
+// of what the listener hears now, and a 512-bin magnitude spectrum (0..1) of what plays.
+class AudioService {
+public:
+    virtual ~AudioService() = default;
+    // Opens path as a stream; false when the file is not playable music.
+    virtual bool open(const std::string& path) = 0;
+    virtual void play() = 0;
+    virtual void close() = 0;
+    virtual void setVolume(int volume) = 0;
+    virtual int32_t lengthBytes() = 0;
+    virtual int32_t positionBytes() = 0;
+    virtual int32_t positionMs() = 0;
+    virtual void spectrum(float out[kSpectrumSize]) = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Milliseconds of a monotonic clock; wraps after 2^32 ms.
+    virtual uint32_t tickCount() = 0;
+    // Non-zero when the key is down now or was pressed since the last query of that key.
+    virtual int16_t keyState(int key) = 0;
+    virtual void sleepMs(uint32_t ms) = 0;
+    // Returns once tickCount() has passed tick (unsigned comparison); live platforms sleep.
+    virtual void waitUntilAfter(uint32_t tick) = 0;
+    // Wall-clock seconds, used only as a random seed.
+    virtual int64_t calendarSeconds() = 0;
+    virtual Answer ask(const std::string& text, const std::string& caption) = 0;
+    virtual void notify(const std::string& text, const std::string& caption) = 0;
+    virtual Presenter& presenter() = 0;
+    virtual AudioService& audio() = 0;
+};
+
+// The installed platform; installing another one replaces it (tests do this).
+Platform& platform();
+void installPlatform(Platform* p);

@@ -1,0 +1,42 @@
+// The show's one screen: 80x50 cells (character in bits 0-7, attribute bg*16+fg in bits
+// 8-15), row-major, row 0 on top, and the primitives every effect draws with. Positions are
+// row first; anything outside the screen is skipped silently. The logo bank lives here too.
+#pragma once
+
+#include <cstdint>
+
+class AsciiEngine {
+public:
+    static constexpr int kMaxCells = 80 * 50;
+    static constexpr int kLogoSlots = 10;
+    static constexpr int kLogoRows = 50;
+
+    // Takes the display through the installed platform's presenter.
+    AsciiEngine(int width, int height, int fullScreenMode);
+
+    void clear();
+    void fill(int ch, int fg, int bg);
+    void putText(int row, int col, const char* text, int fg, int bg);
+    void putRaw(int row, int col, uint16_t value);
+    void putCell(int row, int col, int ch, int fg, int bg);
+    int attrAt(int row, int col) const;
+    void brighten(int row, int col, int amount);
+    void present();
+
+    void initLogoBank();
+    void drawLogo(int index, int fg, int bg, int transparentChar);
+
+    bool inside(int row, int col) const { return row >= 0 && row < height && col >= 0 && col < width; }
+    uint16_t cellAt(int row, int col) const { return cells[row * width + col]; }
+
+    int width;
+    int height;
+    uint16_t cells[kMaxCells];
+    const char* logoRows[kLogoSlots * kLogoRows];
+    const char* const* logos[kLogoSlots];
+};
+
+// Attribute byte formed from a foreground and a background: only the low 8 bits of each count.
+inline uint16_t composeAttribute(int fg, int bg) {
+    return static_cast<uint16_t>(((bg & 0xFF) * 16 + (fg & 0xFF)) & 0xFF);
+}
