@@ -19,3 +19,7 @@ std::unique_ptr<AudioService> makeVirtualAudio(std::function<int64_t()> virtualM
 
 // Why the live stream ended up silent, or empty while it plays through a device.
 std::string audioSilenceReason(const AudioService& audio);
+
+// Makes the live stream's next play() start ms into the music (rehearsing a late scene); the
+// play position then counts from there. Offline streams ignore it.
+void setAudioStartMs(AudioService& audio, int32_t ms);

@@ -1,0 +1,234 @@
+#include "app/CommandLine.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+bool parseInt64(const std::string& text, int64_t min, int64_t max, int64_t& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
+    if (value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
+bool parseFrames(const std::string& text, int& first, int& end) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    int64_t a = 0;
+    int64_t b = 0;
+    if (!parseInt64(text.substr(0, colon), 0, INT32_MAX, a)) return false;
+    if (!parseInt64(text.substr(colon + 1), 0, INT32_MAX, b)) return false;
+    if (a >= b) return false;
+    first = static_cast<int>(a);
+    end = static_cast<int>(b);
+    return true;
+}
+
+bool knownFormat(const std::string& f) {
+    return f == "cells" || f == "png" || f == "mp4" || f == "cast" || f == "xb";
+}
+
+std::vector<std::string> splitCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : text) {
+        if (c == ',') {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts.push_back(current);
+    return parts;
+}
+
+}  // namespace
+
+int32_t readStartDelay(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        value = value * 10 + (text[i] - '0');
+        // Past the 32-bit range the answer no longer changes: stop before the sum can overflow.
+        if (value > static_cast<int64_t>(INT32_MAX) + 1) break;
+        ++i;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word.size() < 2 || word.compare(0, 2, "--") != 0) {
+            options.positionals.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            for (++i; i < argc; ++i) options.positionals.push_back(argv[i]);
+            break;
+        }
+        std::string name = word;
+        std::string value;
+        bool hasValue = false;
+        const auto eq = word.find('=');
+        if (eq != std::string::npos) {
+            name = word.substr(0, eq);
+            value = word.substr(eq + 1);
+            hasValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= argc) {
+                error = "option " + name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            hasValue = true;
+            return true;
+        };
+        auto noValue = [&]() -> bool {
+            if (hasValue) {
+                error = "option " + name + " takes no value";
+                return false;
+            }
+            return true;
+        };
+        if (name == "--help") {
+            if (!noValue()) return false;
+            options.help = true;
+        } else if (name == "--version") {
+            if (!noValue()) return false;
+            options.version = true;
+        } else if (name == "--mute") {
+            if (!noValue()) return false;
+            options.mute = true;
+        } else if (name == "--display") {
+            if (!takeValue()) return false;
+            if (value == "auto") {
+                options.display = DisplayChoice::Auto;
+            } else if (value == "terminal") {
+                options.display = DisplayChoice::Terminal;
+            } else if (value == "window") {
+                options.display = DisplayChoice::Window;
+            } else {
+                error = "--display takes auto, terminal or window, not '" + value + "'";
+                return false;
+            }
+        } else if (name == "--data") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = "--data needs a folder";
+                return false;
+            }
+            options.dataDir = value;
+        } else if (name == "--start-beat") {
+            int64_t beat = 0;
+            if (!takeValue()) return false;
+            if (!parseInt64(value, 0, 600, beat)) {
+                error = "--start-beat takes a beat from 0 to 600, not '" + value + "'";
+                return false;
+            }
+            options.startBeat = static_cast<int>(beat);
+        } else if (name == "--record") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = "--record needs a folder";
+                return false;
+            }
+            options.record = true;
+            options.recordDir = value;
+        } else if (name == "--frames") {
+            if (!takeValue()) return false;
+            if (!parseFrames(value, options.firstFrame, options.endFrame)) {
+                error = "--frames takes A:B with 0 <= A < B, not '" + value + "'";
+                return false;
+            }
+        } else if (name == "--format") {
+            if (!takeValue()) return false;
+            options.formats = splitCommas(value);
+            for (const auto& f : options.formats) {
+                if (!knownFormat(f)) {
+                    error = "unknown format '" + f + "' (cells, png, mp4, cast, xb)";
+                    return false;
+                }
+            }
+        } else if (name == "--seed") {
+            if (!takeValue()) return false;
+            if (!parseInt64(value, INT64_MIN / 2, INT64_MAX / 2, options.seed)) {
+                error = "--seed takes a whole number, not '" + value + "'";
+                return false;
+            }
+        } else if (name == "--tick0") {
+            int64_t tick = 0;
+            if (!takeValue()) return false;
+            if (!parseInt64(value, 0, UINT32_MAX, tick)) {
+                error = "--tick0 takes a number from 0 to 4294967295, not '" + value + "'";
+                return false;
+            }
+            options.tick0 = static_cast<uint32_t>(tick);
+        } else if (name == "--keys") {
+            if (!takeValue()) return false;
+            options.keys = value;
+        } else if (name == "--scale") {
+            int64_t scale = 0;
+            if (!takeValue()) return false;
+            if (!parseInt64(value, 1, 8, scale)) {
+                error = "--scale takes 1 to 8, not '" + value + "'";
+                return false;
+            }
+            options.scale = static_cast<int>(scale);
+        } else if (name == "--export-art") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = "--export-art needs a folder";
+                return false;
+            }
+            options.exportArtDir = value;
+        } else {
+            error = "unknown option " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string usageText() {
+    return "Usage: salspura [DELAY [X]] [options]\n"
+           "A textmode demo on an 80x50 character screen, timed to its soundtrack.\n"
+           "\n"
+           "  DELAY                 seconds to wait before the music starts (waits DELAY+1; default 1)\n"
+           "  DELAY X               two or more arguments: no question, full screen\n"
+           "\n"
+           "  --display MODE        auto (default), terminal or window\n"
+           "  --data DIR            folder of pictures and music (default: data)\n"
+           "  --mute                play without sound (the show keeps time)\n"
+           "  --start-beat N        start the music at beat N (300 ms a beat)\n"
+           "  --record DIR          render offline into DIR, exactly reproducible\n"
+           "      --frames A:B      run frames 0..B-1, write A..B-1 (default 0:8500)\n"
+           "      --format LIST     cells,png,mp4,cast,xb (default cells)\n"
+           "      --scale N         PNG pixel scale (default 1: 640x400)\n"
+           "      --seed S          calendar time in seconds (default 0)\n"
+           "      --tick0 T         tick count at start (default 0)\n"
+           "      --keys LIST       NAME@MS or NAME@MS-MS2, NAME one of ESC F5 F6 F8 F9 UP DOWN LEFT RIGHT\n"
+           "  --export-art DIR      write the built-in letters, logos and greetings as text\n"
+           "  --help, --version\n"
+           "\n"
+           "Keys: Esc quits; from beat 550 F5 starts the snake on autopilot, F6 hands it to the arrows.\n";
+}

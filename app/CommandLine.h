@@ -1,0 +1,41 @@
+// The command line: positional arguments keep their old meaning (the first is the start
+// delay in seconds; two or more skip the question and ask for full screen), options start
+// with "--" and are not counted among them. Parsing never exits; it reports an error text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class DisplayChoice { Auto, Terminal, Window };
+
+struct Options {
+    std::vector<std::string> positionals;
+    DisplayChoice display = DisplayChoice::Auto;
+    std::string dataDir = "data";
+    bool mute = false;
+    int startBeat = 0;
+    bool record = false;
+    std::string recordDir;
+    int firstFrame = 0;
+    int endFrame = 8500;
+    std::vector<std::string> formats{"cells"};
+    int64_t seed = 0;
+    uint32_t tick0 = 0;
+    std::string keys;
+    int scale = 1;
+    std::string exportArtDir;
+    bool help = false;
+    bool version = false;
+};
+
+// Fills options from argv; false with a one-line error when the words are off.
+bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error);
+
+// The start delay the show waits: the text read as a decimal integer the way C's atoi reads it
+// (white space, sign, digits up to the first other character, 0 for no number), clamped to the
+// 32-bit range instead of overflowing.
+int32_t readStartDelay(const std::string& text);
+
+// The usage text printed by --help.
+std::string usageText();

@@ -1,0 +1,8 @@
+#include "app/Greetings.h"
+
+const char* const kGreetingNames[17] = {
+    "NOCTURNE ORCHARD", "PIXEL MONKS",     "HALCYON DRIFT",  "TEXTMODE TIGERS", "BLUE SQUARE CLUB",
+    "ORBITAL CHEESE",   "CATHODE KNIGHTS", "MOSAIK",         "VELVET LOOP",     "DEEP FRIED BITS",
+    "SPLINE SISTERS",   "KAPPA COLLECTIVE", "GLOW WORMS",    "RASTER RANGERS",  "PAPER MOON CREW",
+    "FJORD FACTORY",    "SECTOR NINE",
+};

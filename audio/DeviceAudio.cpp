@@ -1,0 +1,177 @@
+#include "audio/DeviceAudio.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kRate = PcmStore::kRate;
+constexpr int64_t kDecodeFrames = 4096;
+
+int64_t steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t threadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
+}
+
+}  // namespace
+
+DeviceAudio::DeviceAudio(bool mute_, std::function<uint32_t()> monotonicMs_)
+    : mute(mute_), monotonicMs(std::move(monotonicMs_)) {}
+
+DeviceAudio::~DeviceAudio() { close(); }
+
+bool DeviceAudio::open(const std::string& path) {
+    close();
+    std::string why;
+    if (!decoder.open(path, &why)) return false;
+    auto store = std::make_unique<PcmStore>();
+    // The first frames are decoded here, so a file that only looks like MP3 is refused now.
+    std::vector<int16_t> buffer(kDecodeFrames * 2);
+    const int64_t first = decoder.decode(buffer.data(), kDecodeFrames);
+    if (first <= 0) {
+        decoder.close();
+        return false;
+    }
+    store->append(buffer.data(), first);
+    announcedFrames = decoder.announcedFrames();
+    pcm = std::move(store);
+    stopDecoding.store(false);
+    decoderCpu.store(0);
+    decodeThread = std::thread(&DeviceAudio::decodeRest, this);
+    mode = Mode::Opened;
+    lastHeard = 0;
+    return true;
+}
+
+void DeviceAudio::decodeRest() {
+    std::vector<int16_t> buffer(kDecodeFrames * 2);
+    while (!stopDecoding.load(std::memory_order_relaxed)) {
+        const int64_t got = decoder.decode(buffer.data(), kDecodeFrames);
+        if (got <= 0 || pcm->append(buffer.data(), got) < got) break;
+        decoderCpu.store(threadCpuNs(), std::memory_order_release);
+    }
+    decoder.close();
+    decoderCpu.store(threadCpuNs(), std::memory_order_release);
+    pcm->finish();
+}
+
+void DeviceAudio::play() {
+    if (mode != Mode::Opened) return;
+    silenceReason.clear();
+    reopened = false;
+    const int64_t from = startFrame;
+    lastHeard = from;
+    if (mute) {
+        goSilent(from, "sound is muted");
+        return;
+    }
+    std::string why;
+    if (!startDevice(from, &why)) goSilent(from, "no sound device (" + why + ")");
+}
+
+bool DeviceAudio::startDevice(int64_t fromFrame, std::string* why) {
+    if (!output.open(&DeviceAudio::fillFromStream, this, why)) return false;
+    cursor.store(fromFrame);
+    // SDL asks for a buffer when the device has room for one: what it gets now is heard after
+    // the buffer already queued ahead of it.
+    clock.reset(fromFrame, output.bufferFrames());
+    mode = Mode::Device;
+    output.start();
+    return true;
+}
+
+void DeviceAudio::goSilent(int64_t fromFrame, const std::string& why) {
+    output.close();
+    silentFrom = fromFrame;
+    silentSinceMs = monotonicMs();
+    silenceReason = why;
+    mode = Mode::Silent;
+}
+
+void DeviceAudio::fillFromStream(void* self, int16_t* out, int frameCount) {
+    DeviceAudio* audio = static_cast<DeviceAudio*>(self);
+    const int64_t now = steadyNs();
+    const int64_t at = audio->cursor.load(std::memory_order_relaxed);
+    // Only frames already decoded are handed out; a decoder behind the device gives silence
+    // and the position waits for it.
+    const int64_t available = std::clamp<int64_t>(audio->pcm->frames() - at, 0, frameCount);
+    audio->pcm->read(at, available, out);
+    std::fill(out + available * 2, out + int64_t{frameCount} * 2, int16_t{0});
+    const int v = audio->volume.load(std::memory_order_relaxed);
+    if (v != 255) {
+        for (int i = 0; i < frameCount * 2; ++i) out[i] = static_cast<int16_t>(out[i] * v / 255);
+    }
+    audio->clock.callback(at, static_cast<int>(available), frameCount, now);
+    audio->cursor.store(at + available, std::memory_order_relaxed);
+}
+
+void DeviceAudio::close() {
+    output.close();
+    if (decodeThread.joinable()) {
+        stopDecoding.store(true);
+        decodeThread.join();
+    }
+    decoder.close();
+    pcm.reset();
+    mode = Mode::Idle;
+    lastHeard = 0;
+    announcedFrames = -1;
+}
+
+void DeviceAudio::startAt(int32_t ms) { startFrame = std::max<int64_t>(0, int64_t{ms} * kRate / 1000); }
+
+void DeviceAudio::setVolume(int v) { volume.store(std::clamp(v, 0, 255)); }
+
+int64_t DeviceAudio::heardFrame() {
+    if (mode == Mode::Idle || mode == Mode::Opened) return 0;
+    if (mode == Mode::Device && output.lost()) {
+        const int64_t heard = clock.heard(steadyNs(), pcm->frames());
+        output.close();
+        std::string why;
+        // One new try (another device, a restarted sound server); then the show goes on silent.
+        if (reopened || !startDevice(heard, &why)) {
+            goSilent(heard, why.empty() ? "the sound device was lost"
+                                        : "the sound device was lost and could not be opened again (" + why + ")");
+        }
+        reopened = true;
+    }
+    int64_t frame = 0;
+    if (mode == Mode::Device) {
+        frame = clock.heard(steadyNs(), pcm->frames());
+    } else {
+        const uint32_t elapsedMs = monotonicMs() - silentSinceMs;
+        const int64_t end = pcm->finished() ? pcm->frames() : std::max(announcedFrames, pcm->frames());
+        frame = std::min(silentFrom + int64_t{elapsedMs} * kRate / 1000, end);
+    }
+    lastHeard = std::max(lastHeard, frame);
+    // A file shorter than it announced ends where its data ends.
+    if (pcm->finished()) lastHeard = std::min(lastHeard, pcm->frames());
+    return lastHeard;
+}
+
+int32_t DeviceAudio::lengthBytes() {
+    if (!pcm) return 0;
+    const int64_t frames = pcm->finished() ? pcm->frames() : std::max(announcedFrames, pcm->frames());
+    return static_cast<int32_t>(std::min(frames, PcmStore::kMaxFrames) * PcmStore::kBytesPerFrame);
+}
+
+int32_t DeviceAudio::positionBytes() { return static_cast<int32_t>(heardFrame() * PcmStore::kBytesPerFrame); }
+
+int32_t DeviceAudio::positionMs() { return static_cast<int32_t>(heardFrame() * 1000 / kRate); }
+
+void DeviceAudio::spectrum(float out[kSpectrumSize]) {
+    if (!pcm) {
+        std::fill(out, out + kSpectrumSize, 0.0f);
+        return;
+    }
+    analyser.compute(*pcm, heardFrame(), out);
+}

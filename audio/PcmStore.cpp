@@ -1,0 +1,52 @@
+#include "audio/PcmStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+PcmStore::PcmStore() : chunks(static_cast<size_t>(kMaxFrames / kChunkFrames)) {}
+
+int64_t PcmStore::append(const int16_t* samples, int64_t frameCount) {
+    const int64_t room = kMaxFrames - written;
+    const int64_t total = std::min(frameCount, room);
+    int64_t copied = 0;
+    while (copied < total) {
+        const int64_t at = written + copied;
+        const size_t chunk = static_cast<size_t>(at / kChunkFrames);
+        const int64_t offset = at % kChunkFrames;
+        // Chunks are made before the count that exposes them is published.
+        if (!chunks[chunk]) chunks[chunk] = std::make_unique<int16_t[]>(kChunkFrames * kChannels);
+        const int64_t n = std::min(total - copied, kChunkFrames - offset);
+        std::memcpy(chunks[chunk].get() + offset * kChannels, samples + copied * kChannels,
+                    static_cast<size_t>(n) * kBytesPerFrame);
+        copied += n;
+    }
+    written += total;
+    published.store(written, std::memory_order_release);
+    return total;
+}
+
+void PcmStore::finish() { done.store(true, std::memory_order_release); }
+
+void PcmStore::read(int64_t first, int64_t count, int16_t* out) const {
+    const int64_t available = frames();
+    int64_t i = 0;
+    while (i < count) {
+        const int64_t at = first + i;
+        if (at < 0) {
+            const int64_t n = std::min(count - i, -at);
+            std::memset(out + i * kChannels, 0, static_cast<size_t>(n) * kBytesPerFrame);
+            i += n;
+            continue;
+        }
+        if (at >= available) {
+            std::memset(out + i * kChannels, 0, static_cast<size_t>(count - i) * kBytesPerFrame);
+            break;
+        }
+        const size_t chunk = static_cast<size_t>(at / kChunkFrames);
+        const int64_t offset = at % kChunkFrames;
+        const int64_t n = std::min({count - i, kChunkFrames - offset, available - at});
+        std::memcpy(out + i * kChannels, chunks[chunk].get() + offset * kChannels,
+                    static_cast<size_t>(n) * kBytesPerFrame);
+        i += n;
+    }
+}

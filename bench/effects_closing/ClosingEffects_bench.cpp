@@ -1,0 +1,114 @@
+// Per-frame cost of what the closing scenes draw: the plasma, the growing blocks and the
+// closing logo, each on a screen cleared as the frame loop clears it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "effects/BlockBuilder.h"
+#include "effects/Plasma.h"
+#include "platform/Platform.h"
+#include "screen/AsciiEngine.h"
+
+namespace {
+
+class QuietPresenter : public Presenter {
+public:
+    void open(bool) override {}
+    void present(const uint16_t*) override {}
+};
+
+class SilentAudio : public AudioService {
+public:
+    bool open(const std::string&) override { return false; }
+    void play() override {}
+    void close() override {}
+    void setVolume(int) override {}
+    int32_t lengthBytes() override { return 0; }
+    int32_t positionBytes() override { return 0; }
+    int32_t positionMs() override { return 0; }
+    void spectrum(float out[kSpectrumSize]) override {
+        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
+    }
+};
+
+class BenchPlatform : public Platform {
+public:
+    uint32_t tickCount() override { return 0; }
+    int16_t keyState(int) override { return 0; }
+    void sleepMs(uint32_t) override {}
+    void waitUntilAfter(uint32_t) override {}
+    int64_t calendarSeconds() override { return 0; }
+    Answer ask(const std::string&, const std::string&) override { return Answer::No; }
+    void notify(const std::string&, const std::string&) override {}
+    Presenter& presenter() override { return shown; }
+    AudioService& audio() override { return sound; }
+    QuietPresenter shown;
+    SilentAudio sound;
+};
+
+std::unique_ptr<AsciiEngine> openScreen() {
+    static BenchPlatform bench;
+    installPlatform(&bench);
+    return std::make_unique<AsciiEngine>(80, 50, 0);
+}
+
+void BM_PlasmaDraw(benchmark::State& state) {
+    auto screen = openScreen();
+    Plasma plasma(*screen);
+    for (auto _ : state) {
+        screen->clear();
+        plasma.draw(-80);
+        benchmark::DoNotOptimize(screen->cells);
+    }
+}
+BENCHMARK(BM_PlasmaDraw);
+
+// The growing tower at its early state (one piece) and when all eighteen are drawn.
+void BM_BlockBuilderDraw(benchmark::State& state) {
+    auto screen = openScreen();
+    BlockBuilder blocks(*screen);
+    for (int64_t k = 0; k < state.range(0); ++k) blocks.grow();
+    int32_t step = 0;
+    for (auto _ : state) {
+        screen->clear();
+        blocks.draw(step);
+        benchmark::DoNotOptimize(screen->cells);
+    }
+    state.counters["pieces"] = blocks.currentPiece + 1;
+}
+BENCHMARK(BM_BlockBuilderDraw)->Arg(0)->Arg(400);
+
+void BM_DrawLogo(benchmark::State& state) {
+    auto screen = openScreen();
+    for (auto _ : state) {
+        screen->clear();
+        screen->drawLogo(9, 15, 4, 32);
+        benchmark::DoNotOptimize(screen->cells);
+    }
+}
+BENCHMARK(BM_DrawLogo);
+
+// The whole frame of the closing logo scene.
+void BM_LogoWithBlocks(benchmark::State& state) {
+    auto screen = openScreen();
+    BlockBuilder blocks(*screen);
+    int32_t step = 0;
+    for (auto _ : state) {
+        screen->clear();
+        screen->drawLogo(9, 15, 4, 32);
+        blocks.draw(++step);
+        benchmark::DoNotOptimize(screen->cells);
+    }
+}
+BENCHMARK(BM_LogoWithBlocks);
+
+void BM_ClearOnly(benchmark::State& state) {
+    auto screen = openScreen();
+    for (auto _ : state) {
+        screen->clear();
+        benchmark::DoNotOptimize(screen->cells);
+    }
+}
+BENCHMARK(BM_ClearOnly);
+
+}  // namespace

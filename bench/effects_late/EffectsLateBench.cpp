@@ -1,0 +1,160 @@
+// Per-frame cost of the sine bars, the particle fountain and the snake game, each drawing
+// into a real screen behind a platform that presents nothing.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "effects/ParticleFountain.h"
+#include "effects/SineBars.h"
+#include "images/DataPath.h"
+#include "platform/Platform.h"
+#include "screen/AsciiEngine.h"
+#include "snake/SnakeGame.h"
+
+namespace {
+
+class NullPresenter : public Presenter {
+public:
+    void open(bool) override {}
+    void present(const uint16_t*) override {}
+};
+
+class NullAudio : public AudioService {
+public:
+    bool open(const std::string&) override { return false; }
+    void play() override {}
+    void close() override {}
+    void setVolume(int) override {}
+    int32_t lengthBytes() override { return 0; }
+    int32_t positionBytes() override { return 0; }
+    int32_t positionMs() override { return 0; }
+    void spectrum(float out[kSpectrumSize]) override {
+        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
+    }
+};
+
+class BenchPlatform : public Platform {
+public:
+    uint32_t tickCount() override { return 0; }
+    // An arrow key now and then, so the player's snake turns.
+    int16_t keyState(int key) override { return (++queries % 7 == 0 && key == KeyRight) ? 1 : 0; }
+    void sleepMs(uint32_t) override {}
+    void waitUntilAfter(uint32_t) override {}
+    int64_t calendarSeconds() override { return 1700000000; }
+    Answer ask(const std::string&, const std::string&) override { return Answer::None; }
+    void notify(const std::string&, const std::string&) override {}
+    Presenter& presenter() override { return presenterStub; }
+    AudioService& audio() override { return audioStub; }
+    unsigned queries = 0;
+    NullPresenter presenterStub;
+    NullAudio audioStub;
+};
+
+BenchPlatform& benchPlatform() {
+    static BenchPlatform p;
+    installPlatform(&p);
+    return p;
+}
+
+// The generated panel when the build made one, else a plain frame written for the run.
+void usePanelPicture() {
+    const std::string built = std::string(SALSPURA_DATA_DIR) + "/snakeinterface.raw";
+    if (std::filesystem::exists(built)) {
+        setDataDir(SALSPURA_DATA_DIR);
+        return;
+    }
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "salspura_bench_data";
+    std::filesystem::create_directories(dir);
+    setDataDir(dir.string());
+    std::FILE* f = std::fopen(dataPath("snakeinterface.raw").c_str(), "wb");
+    if (f == nullptr) return;
+    for (int row = 0; row < 50; ++row) {
+        for (int col = 0; col < 80; ++col) {
+            const bool frame = col >= 49 || row == 0 || row == 49 || col == 0;
+            std::fputc(frame ? 2 : 0, f);
+        }
+    }
+    std::fclose(f);
+}
+
+void BM_SineBarsFrame(benchmark::State& state) {
+    benchPlatform();
+    auto screen = std::make_unique<AsciiEngine>(80, 50, 0);
+    SineBars bars(*screen);
+    for (auto _ : state) {
+        screen->clear();
+        bars.drawBack(0);
+        bars.drawBack(1);
+        bars.drawFront(0);
+        bars.drawFront(1);
+        benchmark::DoNotOptimize(screen->cells);
+    }
+}
+BENCHMARK(BM_SineBarsFrame);
+
+void BM_ParticleFountainStep(benchmark::State& state) {
+    benchPlatform();
+    auto screen = std::make_unique<AsciiEngine>(80, 50, 0);
+    auto fountain = std::make_unique<ParticleFountain>(*screen);
+    // Run until the pool holds its steady load before measuring.
+    for (int i = 0; i < 64; ++i) fountain->step();
+    for (auto _ : state) {
+        screen->clear();
+        fountain->step();
+        benchmark::DoNotOptimize(screen->cells);
+    }
+    state.counters["live"] = fountain->liveCount;
+}
+BENCHMARK(BM_ParticleFountainStep);
+
+void BM_ParticleFountainCreate(benchmark::State& state) {
+    benchPlatform();
+    auto screen = std::make_unique<AsciiEngine>(80, 50, 0);
+    for (auto _ : state) {
+        auto fountain = std::make_unique<ParticleFountain>(*screen);
+        benchmark::DoNotOptimize(fountain->order);
+    }
+}
+BENCHMARK(BM_ParticleFountainCreate);
+
+void BM_SnakeTick(benchmark::State& state) {
+    benchPlatform();
+    usePanelPicture();
+    const bool player = state.range(0) != 0;
+    auto screen = std::make_unique<AsciiEngine>(80, 50, 0);
+    auto snake = std::make_unique<SnakeGame>(*screen);
+    int32_t time = 1;
+    for (auto _ : state) {
+        screen->clear();
+        snake->tick(++time, player, true);
+        benchmark::DoNotOptimize(screen->cells);
+    }
+    state.counters["highScore"] = snake->highScore;
+}
+BENCHMARK(BM_SnakeTick)->Arg(0)->Arg(1)->ArgName("player");
+
+void BM_SnakeLongBody(benchmark::State& state) {
+    benchPlatform();
+    usePanelPicture();
+    auto screen = std::make_unique<AsciiEngine>(80, 50, 0);
+    auto snake = std::make_unique<SnakeGame>(*screen);
+    // A long snake folded in rows 2..47: every open-cell test walks the whole body.
+    const int length = static_cast<int>(state.range(0));
+    for (int i = 0; i < length; ++i) {
+        const int row = 47 - i / 46;
+        const int col = (row % 2 == 0) ? 2 + i % 46 : 47 - i % 46;
+        snake->body[i] = SnakePoint{static_cast<int16_t>(col), static_cast<int16_t>(row)};
+    }
+    snake->length = length;
+    for (auto _ : state) {
+        snake->food = SnakePoint{1, 1};
+        bool ok = snake->autopilot();
+        snake->drawSnake(true);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_SnakeLongBody)->Arg(5)->Arg(200)->Arg(2000);
+
+}  // namespace

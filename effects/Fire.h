@@ -1,0 +1,54 @@
+// A fire of heat bytes (0..255), 2x3 of them per screen cell, spread from neighbours each frame,
+// fed with random hot and cold spots and shown as coloured characters. burn() rises from the
+// bottom edge; burnFlicker() spreads from the middle, pulses with the clock, obeys F9/F8 (>= 6 rows).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "screen/AsciiEngine.h"
+
+class Fire {
+public:
+    // Reseeds the process-wide random generator with the current tick count.
+    explicit Fire(AsciiEngine& screen);
+
+    void setParams(double cooling, double coolingTarget, double coolingStep);
+    void stopFuel() { fuelStopped = 1; }
+    void startFuel() { fuelStopped = 0; }
+
+    // character -1: each cell's character follows its heat; else its low 8 bits for every cell.
+    void burn(int32_t character);
+    void burnFlicker(int32_t character);
+    // Shows heat as it stands, one cell per 2x3 block; the last step of both frames.
+    void draw(int32_t character);
+
+    AsciiEngine& screen;
+    int32_t fuelRepeats;
+    int32_t width;
+    int32_t height;
+    // After the first frame both point at the same buffer: the spreading then runs in place,
+    // which is part of the fire's look.
+    uint8_t* heat;
+    uint8_t* nextHeat;
+    double cooling;
+    double coolingTarget;
+    double coolingStep;
+    int32_t fuelStopped;
+    uint8_t palette[25];
+
+    // Storage behind heat and nextHeat; the first one falls out of use after the first frame.
+    std::vector<uint8_t> firstBuffer;
+    std::vector<uint8_t> secondBuffer;
+
+private:
+    void approachCooling();
+    void spreadUpward();
+    void spreadOutward();
+    void feedBottom();
+    void feedMiddle();
+};
+
+// Heat byte for a neighbour sum over a divisor: truncated toward zero, low 8 bits kept.
+// A quotient no integer can hold (divisor 0 or tiny) gives 0.
+uint8_t heatQuotient(int sum, double divisor);

@@ -1,0 +1,60 @@
+// Up to 3840 particles thrown from an emitter running a figure of eight on a 320x200 plane,
+// shown at a quarter scale; offset = velocity / depth, depth 256 falling by 8 a frame, so they
+// speed up and turn blue to white. At most 30 born a step. Creation reseeds the generator.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class AsciiEngine;
+
+// One particle; depth 0 marks a free record.
+struct Particle {
+    int32_t velX = 0;
+    int32_t velY = 0;
+    int32_t originX = 0;
+    int32_t originY = 0;
+    int32_t depth = 0;
+};
+
+class ParticleFountain {
+public:
+    static constexpr int kPoolSize = 3840;
+    static constexpr int kAngles = 256;
+    static constexpr int kMaxEmitPerStep = 30;
+    static constexpr int kBirthDepth = 256;
+    static constexpr int kPlaneWidth = 320;
+    static constexpr int kPlaneHeight = 200;
+
+    explicit ParticleFountain(AsciiEngine& screen);
+
+    // Emits, moves and draws one frame of particles.
+    void step();
+
+    AsciiEngine& screen;
+    std::vector<Particle> particles;
+    // Cosine and sine of i * 2pi / 256, times 128, rounded: -127..128.
+    int32_t cosTable[kAngles];
+    int32_t sinTable[kAngles];
+    // A shuffle of 0..255: the order in which directions are handed out.
+    int32_t order[kAngles];
+    int32_t liveCount;
+    int32_t depthStep;
+    int32_t spreadX;
+    int32_t spreadY;
+    int32_t planeCentreX;
+    int32_t planeCentreY;
+    int32_t orderIndexX;
+    int32_t orderIndexY;
+    uint8_t emitAngleX;
+    uint8_t emitAngleY;
+    uint8_t spreadAngleX;
+    uint8_t spreadAngleY;
+    uint8_t frameCount;
+    // Foreground by depth class 0..15: near particles white, far ones blue.
+    uint8_t depthColours[16];
+
+private:
+    void emit();
+    void moveAndDraw();
+};

@@ -1,0 +1,27 @@
+// Thirty dots streaking left to right across the 80x50 screen, 1 to 6 columns a frame; fast
+// ones white, slow ones dark grey. A dot past column 79 comes back at column 0 on a random row
+// with a random speed (two draws of the shared generator). The bounds are fixed, not the screen's.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/AsciiEngine.h"
+
+class StarStreaks {
+public:
+    static constexpr int kDots = 30;
+
+    // Places every dot at column 0; draws two random numbers per dot.
+    explicit StarStreaks(AsciiEngine& screen);
+
+    // Moves every dot and draws it where it lands.
+    void step();
+
+    AsciiEngine& screen;
+    uint32_t dotColumn[kDots];
+    int32_t dotRow[kDots];
+    int32_t dotSpeed[kDots];
+
+private:
+    void respawn(int k);
+};

@@ -1,0 +1,71 @@
+#include "platform/offline/OfflinePlatform.h"
+
+#include <cstdio>
+#include <cstring>
+
+class OfflinePlatform::FramePresenter : public Presenter {
+public:
+    explicit FramePresenter(OfflinePlatform& owner) : owner_(owner) {}
+    void open(bool) override {}
+    void present(const uint16_t* cells) override {
+        if (owner_.handler_) owner_.handler_(cells);
+    }
+
+private:
+    OfflinePlatform& owner_;
+};
+
+// Passes everything to the real stream and keeps a copy of each spectrum the show reads.
+class OfflinePlatform::RecordingAudio : public AudioService {
+public:
+    RecordingAudio(OfflinePlatform& owner, std::unique_ptr<AudioService> inner)
+        : owner_(owner), inner_(std::move(inner)) {}
+    bool open(const std::string& path) override { return inner_->open(path); }
+    void play() override { inner_->play(); }
+    void close() override { inner_->close(); }
+    void setVolume(int volume) override { inner_->setVolume(volume); }
+    int32_t lengthBytes() override { return inner_->lengthBytes(); }
+    int32_t positionBytes() override { return inner_->positionBytes(); }
+    int32_t positionMs() override { return inner_->positionMs(); }
+    void spectrum(float out[kSpectrumSize]) override {
+        inner_->spectrum(out);
+        std::memcpy(owner_.spectrum_, out, sizeof(float) * kSpectrumSize);
+    }
+
+private:
+    OfflinePlatform& owner_;
+    std::unique_ptr<AudioService> inner_;
+};
+
+OfflinePlatform::OfflinePlatform(
+    uint32_t tick0, int64_t calendarSeconds, KeyScript keys,
+    const std::function<std::unique_ptr<AudioService>(std::function<int64_t()>)>& audioFactory)
+    : tick0_(tick0), calendar_(calendarSeconds), keys_(std::move(keys)) {
+    presenter_ = std::make_unique<FramePresenter>(*this);
+    audio_ = std::make_unique<RecordingAudio>(*this, audioFactory([this] { return virtualMusicMs(); }));
+}
+
+OfflinePlatform::~OfflinePlatform() = default;
+
+void OfflinePlatform::beginFrame(int64_t k) {
+    frame_ = k;
+    std::memset(spectrum_, 0, sizeof(spectrum_));
+}
+
+uint32_t OfflinePlatform::tickCount() {
+    if (frame_ < 0) return tick0_;
+    return tick0_ + static_cast<uint32_t>(static_cast<uint64_t>(frame_) * 20u);
+}
+
+int16_t OfflinePlatform::keyState(int key) {
+    if (frame_ < 0) return 0;
+    return keys_.isDown(key, frame_) ? static_cast<int16_t>(0x8001) : 0;
+}
+
+void OfflinePlatform::notify(const std::string& text, const std::string& caption) {
+    notice_ = caption + ": " + text;
+}
+
+Presenter& OfflinePlatform::presenter() { return *presenter_; }
+
+AudioService& OfflinePlatform::audio() { return *audio_; }

@@ -1,0 +1,169 @@
+#include "platform/terminal/FrameEncoder.h"
+
+#include "platform/terminal/Cp437.h"
+#include "platform/terminal/CursorMove.h"
+#include "platform/terminal/VgaColours.h"
+
+namespace {
+
+constexpr char kSyncBegin[] = "\x1b[?2026h";
+constexpr char kSyncEnd[] = "\x1b[?2026l";
+// A reset pen and an erase, so cells outside the picture take the terminal's own background.
+constexpr char kClear[] = "\x1b[0m\x1b[2J";
+constexpr char kSpace[] = " ";
+constexpr char kFullBlock[] = "\xE2\x96\x88";
+constexpr char kUpperHalf[] = "\xE2\x96\x80";
+constexpr char kLowerHalf[] = "\xE2\x96\x84";
+
+void appendNumber(std::string& out, int n) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (count > 0) out += digits[--count];
+}
+
+}  // namespace
+
+FrameEncoder::FrameEncoder(ColourDepth depth_, CellLayout layout_) : depth(depth_), layout(layout_) {
+    for (CellLook& look : shown) look = CellLook{CellLook::kSolid, 0, 0};
+}
+
+void FrameEncoder::invalidate() { valid = false; }
+
+void FrameEncoder::encode(const uint16_t* cells, std::string& out) {
+    const int rows = terminalRows();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            CellLook& look = next_[r * kColumns + c];
+            if (layout == CellLayout::Compact)
+                look = lookOfPair(cells[2 * r * kColumns + c], cells[(2 * r + 1) * kColumns + c]);
+            else
+                look = lookOfCell(cells[r * kColumns + c]);
+        }
+    }
+
+    const size_t start = out.size();
+    if (synchronizedOutput) out += kSyncBegin;
+    const size_t body = out.size();
+    const bool repaint = !valid;
+    if (repaint) {
+        out += kClear;
+        pen_ = Pen{};
+        cursorRow_ = -1;
+        cursorCol_ = -1;
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const int i = r * kColumns + c;
+            if (!repaint && next_[i] == shown[i]) continue;
+            moveTo(r, c, out);
+            // How many cells right after this one will be written with the same look.
+            int same = 0;
+            for (int j = i + 1; j < (r + 1) * kColumns && same < 2; ++j, ++same)
+                if (next_[j] != next_[i] || (!repaint && next_[j] == shown[j])) break;
+            emitLook(next_[i], pen_, out, same);
+            shown[i] = next_[i];
+            const int col = originCol + c + 1;
+            cursorCol_ = col < terminalCols ? col : -1;
+        }
+    }
+    valid = true;
+
+    if (out.size() == body)
+        out.resize(start);
+    else if (synchronizedOutput)
+        out += kSyncEnd;
+}
+
+void FrameEncoder::moveTo(int row, int col, std::string& out) {
+    const int toRow = originRow + row;
+    const int toCol = originCol + col;
+    if (cursorRow_ == toRow && cursorCol_ == toCol) return;
+
+    const int moveLength = cursorMoveLength(cursorRow_, cursorCol_, toRow, toCol);
+    const int gap = toCol - cursorCol_;
+    if (cursorRow_ == toRow && cursorCol_ >= originCol && gap > 0 && gap <= kMaxGapRewrite) {
+        // The cells in between are unchanged; writing them again can be cheaper than a jump.
+        scratch_.clear();
+        Pen pen = pen_;
+        for (int c = cursorCol_ - originCol; c < col; ++c)
+            emitLook(shown[row * kColumns + c], pen, scratch_, 0);
+        if (static_cast<int>(scratch_.size()) <= moveLength) {
+            out += scratch_;
+            pen_ = pen;
+            cursorCol_ = toCol;
+            return;
+        }
+    }
+    appendCursorMove(out, cursorRow_, cursorCol_, toRow, toCol);
+    cursorRow_ = toRow;
+    cursorCol_ = toCol;
+}
+
+void FrameEncoder::emitLook(const CellLook& look, Pen& pen, std::string& out, int sameAfter) const {
+    if (look.glyph == CellLook::kSolid) {
+        // A patch is a blank on the background or a full block in the foreground: whichever
+        // the pen already holds, unless a run follows, for which one colour change and 1-byte
+        // blanks beat 3-byte blocks.
+        if (pen.bg != look.bg && pen.fg == look.fg && sameAfter < 2) {
+            out += kFullBlock;
+        } else {
+            appendSgr(out, pen, -1, look.bg);
+            out += kSpace;
+        }
+        return;
+    }
+    if (look.glyph == CellLook::kUpperHalf) {
+        // The lower-half block with the colours swapped shows the same; take the one that
+        // needs fewer colour changes.
+        const int upperChanges = (pen.fg != look.fg) + (pen.bg != look.bg);
+        const int lowerChanges = (pen.fg != look.bg) + (pen.bg != look.fg);
+        if (lowerChanges < upperChanges) {
+            appendSgr(out, pen, look.bg, look.fg);
+            out += kLowerHalf;
+        } else {
+            appendSgr(out, pen, look.fg, look.bg);
+            out += kUpperHalf;
+        }
+        return;
+    }
+    appendSgr(out, pen, look.fg, look.bg);
+    const Utf8Glyph& g = cp437Utf8(static_cast<uint8_t>(look.glyph));
+    out.append(g.bytes, g.length);
+}
+
+void FrameEncoder::appendSgr(std::string& out, Pen& pen, int fg, int bg) const {
+    const bool setFg = fg >= 0 && fg != pen.fg;
+    const bool setBg = bg >= 0 && bg != pen.bg;
+    if (!setFg && !setBg) return;
+    out += "\x1b[";
+    if (setFg) {
+        appendColour(out, fg, false);
+        pen.fg = fg;
+    }
+    if (setBg) {
+        if (setFg) out += ';';
+        appendColour(out, bg, true);
+        pen.bg = bg;
+    }
+    out += 'm';
+}
+
+void FrameEncoder::appendColour(std::string& out, int colour, bool background) const {
+    if (depth == ColourDepth::TrueColour) {
+        const Rgb rgb = vgaRgb(colour);
+        out += background ? "48;2;" : "38;2;";
+        appendNumber(out, rgb.r);
+        out += ';';
+        appendNumber(out, rgb.g);
+        out += ';';
+        appendNumber(out, rgb.b);
+        return;
+    }
+    const int ansi = vgaToAnsi(colour);
+    const int base = (ansi & 8) ? (background ? 100 : 90) : (background ? 40 : 30);
+    appendNumber(out, base + (ansi & 7));
+}

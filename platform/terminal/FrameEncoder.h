@@ -1,0 +1,67 @@
+// Turns frames of the show's 80x50 cells into the bytes a terminal needs to show them: UTF-8
+// code page 437 glyphs, colours as 16 ANSI colours or 24-bit VGA RGB, cursor moves. Pure: cells
+// in, bytes out, no I/O. It remembers the last frame it encoded and sends only what changed, a
+// colour code only where the colour changes, and rewrites short unchanged gaps instead of moving
+// over them. Compact layout shows two screen rows per terminal line (80x25). No byte below 0x20
+// other than ESC, and no 0x7F, is ever produced.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/terminal/CellLook.h"
+
+enum class ColourDepth { Ansi16, TrueColour };
+enum class CellLayout { Full, Compact };
+
+class FrameEncoder {
+public:
+    static constexpr int kColumns = 80;
+    static constexpr int kScreenRows = 50;
+    // Unchanged cells longer than this are always jumped over.
+    static constexpr int kMaxGapRewrite = 8;
+
+    FrameEncoder(ColourDepth depth, CellLayout layout);
+
+    // Forgets what the terminal shows: the next frame clears the terminal and paints every cell.
+    void invalidate();
+    // Appends the bytes that change the last frame into this one (80x50 cells); appends
+    // nothing when the terminal already shows it.
+    void encode(const uint16_t* cells, std::string& out);
+
+    // Terminal rows shown: 50, or 25 in compact layout.
+    int terminalRows() const { return layout == CellLayout::Compact ? kScreenRows / 2 : kScreenRows; }
+
+    ColourDepth depth;
+    CellLayout layout;
+    // Where the picture's top-left corner sits on the terminal, 0-based.
+    int originRow = 0;
+    int originCol = 0;
+    // The terminal's width: writing its last column leaves the cursor column unknown.
+    int terminalCols = kColumns;
+    // Wraps each frame in synchronized output (CSI ?2026h ... CSI ?2026l).
+    bool synchronizedOutput = true;
+
+    // What the terminal is known to show, valid after the first frame.
+    bool valid = false;
+    CellLook shown[kColumns * kScreenRows];
+
+private:
+    struct Pen {
+        int fg = -1;
+        int bg = -1;
+    };
+
+    void moveTo(int row, int col, std::string& out);
+    // sameAfter: how many cells with the same look are written right after this one.
+    void emitLook(const CellLook& look, Pen& pen, std::string& out, int sameAfter) const;
+    void appendSgr(std::string& out, Pen& pen, int fg, int bg) const;
+    void appendColour(std::string& out, int colour, bool background) const;
+
+    CellLook next_[kColumns * kScreenRows];
+    Pen pen_;
+    // Cursor position on the terminal, -1 when unknown.
+    int cursorRow_ = -1;
+    int cursorCol_ = -1;
+    std::string scratch_;
+};

@@ -1,0 +1,10 @@
+// The live clock: CLOCK_MONOTONIC in milliseconds, and sleeping until an absolute point of it
+// (so a late wake-up never adds to the next wait).
+#pragma once
+
+#include <cstdint>
+
+uint64_t monotonicMs();
+
+// Sleeps until the monotonic clock reaches ms; returns early, false, when a signal arrives.
+bool sleepUntilMonotonicMs(uint64_t ms);

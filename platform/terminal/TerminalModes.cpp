@@ -1,0 +1,40 @@
+#include "platform/terminal/TerminalModes.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string windowOp(int op, int a, int b) {
+    char text[40];
+    std::snprintf(text, sizeof text, "\x1b[%d;%d;%dt", op, a, b);
+    return text;
+}
+
+}  // namespace
+
+std::string probeSequence() { return "\x1b[?u\x1b[?2026$p\x1b[c"; }
+
+std::string enterSequence(const TerminalModes& modes) {
+    std::string out = "\x1b[22;0t\x1b]0;";
+    // A control byte would end the title early or reach the terminal as a command.
+    for (char ch : modes.title)
+        if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) out += ch;
+    out += "\x1b\\";
+    out += "\x1b[?1049h\x1b[?25l\x1b[?7l";
+    if (modes.kittyKeyboard) out += "\x1b[>3u";
+    if (modes.fullScreen) out += "\x1b[10;1t";
+    if (modes.resize) out += windowOp(8, modes.wantedRows, modes.wantedCols);
+    return out;
+}
+
+std::string leaveSequence(const TerminalModes& modes) {
+    std::string out = "\x1b[?2026l\x1b[0m";
+    // Kitty keeps one flag stack per screen: pop on the alternate screen before leaving it.
+    if (modes.kittyKeyboard) out += "\x1b[<u";
+    if (modes.fullScreen) out += "\x1b[10;0t";
+    if (modes.resize) out += windowOp(8, modes.foundRows, modes.foundCols);
+    out += "\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";
+    return out;
+}
+
+std::string reassertSequence() { return "\x1b[?1049h\x1b[?25l\x1b[?7l"; }

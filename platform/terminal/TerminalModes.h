@@ -1,0 +1,29 @@
+// The escape sequences that take a terminal over for the show and give it back as it was:
+// title pushed and set, alternate screen, hidden cursor, no autowrap, kitty keyboard flags,
+// full-screen and size requests; and the queries asked before (kitty flags, synchronized
+// output, DA1 as the fence). Pure: settings in, bytes out.
+#pragma once
+
+#include <string>
+
+struct TerminalModes {
+    std::string title;
+    // Push kitty keyboard flags 3 (disambiguate + event types) on the alternate screen.
+    bool kittyKeyboard = false;
+    // Ask an xterm-like terminal for full screen (CSI 10;1t), and to leave it at the end.
+    bool fullScreen = false;
+    // Ask for a size (CSI 8;rows;cols t), and for the size found at the end.
+    bool resize = false;
+    int wantedCols = 80;
+    int wantedRows = 50;
+    int foundCols = 80;
+    int foundRows = 50;
+};
+
+// Kitty keyboard flags, synchronized-output mode, then DA1: every terminal answers the last.
+std::string probeSequence();
+std::string enterSequence(const TerminalModes& modes);
+std::string leaveSequence(const TerminalModes& modes);
+
+// Puts the modes back after a job stop the show did not see coming (no pushes repeated).
+std::string reassertSequence();

@@ -1,0 +1,8 @@
+#include "platform/window/WindowPlatform.h"
+
+#include "platform/raster/VgaFont.h"
+#include "platform/window/SdlWindowPlatform.h"
+
+std::unique_ptr<WindowPlatform> makeWindowPlatform(std::unique_ptr<AudioService> audio, std::string& error) {
+    return makeSdlWindowPlatform(std::move(audio), kVgaFontPath, error);
+}

@@ -1,0 +1,100 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+struct DelayCase {
+    const char* text;
+    int32_t expected;
+};
+
+TEST(CommandLine, StartDelayReadsLikeAtoiWithoutOverflow) {
+    const DelayCase cases[] = {
+        {"0", 0},          {"5", 5},           {"-1", -1},         {"abc", 0},          {"", 0},
+        {"  7x", 7},       {"+3", 3},          {"- 3", 0},         {"12abc34", 12},     {"\t-42", -42},
+        {"2147483647", INT32_MAX},             {"2147483648", INT32_MAX},             {"99999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},            {"-99999999999999999999", INT32_MIN},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readStartDelay(c.text), c.expected) << "'" << c.text << "'";
+}
+
+Options parse(std::vector<const char*> words, bool& ok, std::string& error) {
+    words.insert(words.begin(), "salspura");
+    Options options;
+    ok = parseCommandLine(static_cast<int>(words.size()), words.data(), options, error);
+    return options;
+}
+
+TEST(CommandLine, OptionsAreNotCountedAsPositionals) {
+    bool ok = false;
+    std::string error;
+    const Options o = parse({"3", "--mute", "--data", "/tmp/x", "full", "--display=window"}, ok, error);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_EQ(o.positionals.size(), 2u);
+    EXPECT_EQ(o.positionals[0], "3");
+    EXPECT_EQ(o.positionals[1], "full");
+    EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.display, DisplayChoice::Window);
+}
+
+TEST(CommandLine, RecordOptions) {
+    bool ok = false;
+    std::string error;
+    const Options o = parse({"--record", "out", "--frames", "10:20", "--format", "cells,png", "--seed", "77",
+                             "--tick0", "4294967295", "--keys", "F5@100"},
+                            ok, error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_TRUE(o.record);
+    EXPECT_EQ(o.recordDir, "out");
+    EXPECT_EQ(o.firstFrame, 10);
+    EXPECT_EQ(o.endFrame, 20);
+    EXPECT_EQ(o.formats, (std::vector<std::string>{"cells", "png"}));
+    EXPECT_EQ(o.seed, 77);
+    EXPECT_EQ(o.tick0, 4294967295u);
+    EXPECT_EQ(o.keys, "F5@100");
+}
+
+TEST(CommandLine, DefaultsMatchTheLiveShow) {
+    bool ok = false;
+    std::string error;
+    const Options o = parse({}, ok, error);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(o.positionals.empty());
+    EXPECT_EQ(o.display, DisplayChoice::Auto);
+    EXPECT_EQ(o.dataDir, "data");
+    EXPECT_EQ(o.firstFrame, 0);
+    EXPECT_EQ(o.endFrame, 8500);
+    EXPECT_EQ(o.formats, std::vector<std::string>{"cells"});
+}
+
+TEST(CommandLine, UsageErrorsAreReported) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--bogus"},          {"--display", "tv"},   {"--data"},          {"--frames", "5:5"},
+        {"--frames", "x"},    {"--frames", "-1:4"},  {"--format", "gif"}, {"--tick0", "-1"},
+        {"--tick0", "4294967296"}, {"--start-beat", "abc"}, {"--mute=yes"}, {"--scale", "0"},
+        {"--record"},         {"--seed", "1e3"},
+    };
+    for (const auto& words : bad) {
+        bool ok = true;
+        std::string error;
+        parse(words, ok, error);
+        EXPECT_FALSE(ok) << words[0];
+        EXPECT_FALSE(error.empty()) << words[0];
+    }
+}
+
+TEST(CommandLine, DoubleDashEndsOptions) {
+    bool ok = false;
+    std::string error;
+    const Options o = parse({"--", "--mute", "2"}, ok, error);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(o.mute);
+    EXPECT_EQ(o.positionals.size(), 2u);
+}
+
+}  // namespace

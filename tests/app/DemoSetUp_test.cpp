@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/CommandLine.h"
+#include "app/Demo.h"
+#include "audio/MusicPlayer.h"
+#include "images/DataPath.h"
+#include "images/RawFile.h"
+#include "tests/app/ShowPlatform.h"
+
+namespace {
+
+class DemoSetUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installPlatform(&platform_);
+        MusicPlayer::resetForTests();
+        clearLoadErrors();
+        setDataDir(SALSPURA_DATA_DIR);
+    }
+    void TearDown() override {
+        MusicPlayer::resetForTests();
+        clearLoadErrors();
+        installPlatform(nullptr);
+    }
+    ShowPlatform platform_;
+};
+
+struct DelayCase {
+    const char* argument;  // nullptr: no argument
+    size_t sleeps;
+};
+
+TEST_F(DemoSetUp, StartDelaySleepsOneSecondMoreThanAsked) {
+    const DelayCase cases[] = {{nullptr, 2}, {"0", 1}, {"5", 6}, {"-1", 0}, {"abc", 1}};
+    for (const auto& c : cases) {
+        platform_.sleeps.clear();
+        MusicPlayer::resetForTests();
+        const int delay = c.argument == nullptr ? 1 : readStartDelay(c.argument);
+        Demo demo(false, 255, delay);
+        EXPECT_FALSE(demo.setUpFailed);
+        EXPECT_EQ(platform_.sleeps.size(), c.sleeps) << (c.argument ? c.argument : "(none)");
+        for (uint32_t ms : platform_.sleeps) EXPECT_EQ(ms, 1000u);
+    }
+}
+
+TEST_F(DemoSetUp, EscapeCutsTheDelayShort) {
+    // Held before the delay: no sleep at all. Pressed during it: the current sleep ends it.
+    const int cases[][2] = {{0, 0}, {1, 1}, {3, 3}};
+    for (const auto& c : cases) {
+        platform_.sleeps.clear();
+        platform_.escapeAfterSleeps = c[0];
+        MusicPlayer::resetForTests();
+        Demo demo(false, 5, 10);
+        EXPECT_EQ(platform_.sleeps.size(), static_cast<size_t>(c[1])) << "escape after " << c[0];
+        EXPECT_FALSE(demo.setUpFailed) << "the music still starts";
+        EXPECT_TRUE(platform_.music.playing);
+    }
+}
+
+TEST_F(DemoSetUp, FirstSlotStartsAtTheTickAfterSetUpAndMovesBy20) {
+    platform_.tick = 4294967290u;
+    Demo demo(false, 255, -1);
+    EXPECT_EQ(demo.state, 0);
+    EXPECT_EQ(demo.nextFrameTick, 4294967290u);
+    for (int i = 0; i < 3; ++i) demo.frame();
+    ASSERT_EQ(platform_.waits.size(), 3u);
+    EXPECT_EQ(platform_.waits[0], 4294967290u);
+    EXPECT_EQ(platform_.waits[1], 14u);  // wraps around 2^32 like the tick count
+    EXPECT_EQ(platform_.waits[2], 34u);
+    EXPECT_EQ(platform_.presented, 3);
+}
+
+TEST_F(DemoSetUp, FullScreenAnswerReachesThePresenter) {
+    Demo demo(true, 255, -1);
+    EXPECT_TRUE(platform_.openedFullScreen);
+}
+
+TEST_F(DemoSetUp, MissingMusicIsFatalWithItsNotice) {
+    const auto dir = std::filesystem::temp_directory_path() / "salspura-nomusic";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const auto& entry : std::filesystem::directory_iterator(SALSPURA_DATA_DIR)) {
+        if (entry.path().extension() == ".raw") std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
+    }
+    setDataDir(dir.string());
+    Demo demo(false, 255, 0);
+    EXPECT_TRUE(demo.setUpFailed);
+    ASSERT_EQ(platform_.notices.size(), 1u);
+    EXPECT_EQ(platform_.notices[0], "Music file error: Fatal error: Music file not found or wrong music file");
+    EXPECT_EQ(platform_.sleeps.size(), 1u) << "the delay passes before the music is tried";
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DemoSetUp, ShortPictureStopsBeforeTheDelayAndTheMusic) {
+    const auto dir = std::filesystem::temp_directory_path() / "salspura-shortpic";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const auto& entry : std::filesystem::directory_iterator(SALSPURA_DATA_DIR)) {
+        std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
+    }
+    std::ofstream(dir / "horn3.raw", std::ios::binary | std::ios::trunc) << "short";
+    setDataDir(dir.string());
+    Demo demo(false, 255, 3);
+    EXPECT_TRUE(demo.setUpFailed);
+    ASSERT_EQ(platform_.notices.size(), 1u);
+    EXPECT_NE(platform_.notices[0].find("horn3.raw"), std::string::npos) << platform_.notices[0];
+    EXPECT_NE(platform_.notices[0].find("4000"), std::string::npos) << platform_.notices[0];
+    EXPECT_TRUE(platform_.sleeps.empty());
+    EXPECT_FALSE(platform_.music.playing);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The whole program in a real terminal: tmux runs it in a pane of a chosen size, the test reads
+// the pane and its modes, presses keys or sends signals, and checks the terminal is given back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#ifndef SALSPURA_PROGRAM
+#define SALSPURA_PROGRAM "salspura"
+#endif
+
+namespace {
+
+const std::string kCaption = "Brakmo presents Salspura :V";
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char ch : s) {
+        if (ch == '\'') out += "'\\''";
+        else out += ch;
+    }
+    return out + "'";
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool waitFor(const std::function<bool()>& condition, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+int visibleCharacters(const std::string& screen) {
+    int n = 0;
+    for (char ch : screen)
+        if (ch != ' ' && ch != '\n') ++n;
+    return n;
+}
+
+// One tmux server of our own (its own socket), one session, one pane.
+class Tmux {
+public:
+    Tmux(int cols, int rows, const std::string& command) {
+        static int serial = 0;
+        name_ = "salspura-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+        dir_ = "/tmp/" + name_;
+        run("mkdir -p " + quote(dir_));
+        std::ofstream(dir_ + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n"
+                                             "set -g default-terminal tmux-256color\n";
+        run(tmux("-f " + quote(dir_ + "/tmux.conf") + " new-session -d -s show -x " + std::to_string(cols) + " -y " +
+                 std::to_string(rows) + " " + quote(command)));
+    }
+    ~Tmux() {
+        run(tmux("kill-server") + " 2>/dev/null");
+        run("rm -rf " + quote(dir_));
+    }
+    const std::string& dir() const { return dir_; }
+    std::string capture() { return run(tmux("capture-pane -p -t show")); }
+    std::string format(const std::string& f) {
+        std::string out = run(tmux("display-message -p -t show " + quote(f)));
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    void keys(const std::string& k) { run(tmux("send-keys -t show " + k)); }
+
+private:
+    std::string tmux(const std::string& args) const { return "LC_ALL=C.UTF-8 tmux -L " + name_ + " " + args; }
+    std::string name_;
+    std::string dir_;
+};
+
+std::string showCommand(const std::string& colourTerm) {
+    return "env TERM=tmux-256color COLORTERM=" + colourTerm + " LANG=C.UTF-8 " + quote(SALSPURA_PROGRAM) +
+           " --data " + quote(SALSPURA_DATA_DIR) + " --mute 0 x";
+}
+
+// The pid of the program the pane's shell runs.
+pid_t showPid(Tmux& t) {
+    const std::string shell = t.format("#{pane_pid}");
+    std::string children = readFile("/proc/" + shell + "/task/" + shell + "/children");
+    return static_cast<pid_t>(std::atoi(children.c_str()));
+}
+
+enum class Look { Full, Compact, Notice };
+enum class Ending { Escape, CtrlC, Term, Hup };
+
+struct ShowCase {
+    const char* name;
+    int cols;
+    int rows;
+    const char* colourTerm;
+    Look look;
+    Ending ending;
+    int status;
+};
+
+const ShowCase kShows[] = {
+    {"80x50, Escape", 80, 50, "", Look::Full, Ending::Escape, 0},
+    {"80x50 in 24-bit colour, Escape", 80, 50, "truecolor", Look::Full, Ending::Escape, 0},
+    {"80x30 compact, Escape", 80, 30, "", Look::Compact, Ending::Escape, 0},
+    {"60x20 size notice, Escape", 60, 20, "", Look::Notice, Ending::Escape, 0},
+    {"80x24 size notice, Escape", 80, 24, "", Look::Notice, Ending::Escape, 0},
+    {"80x50, Ctrl+C", 80, 50, "", Look::Full, Ending::CtrlC, 128 + SIGINT},
+    {"80x50, SIGTERM", 80, 50, "", Look::Full, Ending::Term, 128 + SIGTERM},
+    {"100x40 compact, SIGHUP", 100, 40, "24bit", Look::Compact, Ending::Hup, 128 + SIGHUP},
+};
+
+TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
+    for (const ShowCase& k : kShows) {
+        SCOPED_TRACE(k.name);
+        const std::string statusFile = "/tmp/salspura-e2e-status-" + std::to_string(getpid());
+        unlink(statusFile.c_str());
+        // The pane stays alive after the show, so its modes are read from a live pane (tmux
+        // resets some of them when a pane dies).
+        Tmux show(k.cols, k.rows, showCommand(k.colourTerm) + "; echo $? > " + quote(statusFile) + "; sleep 30");
+        ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
+        EXPECT_EQ(show.format("#{cursor_flag}"), "0");
+        EXPECT_EQ(show.format("#{pane_title}"), kCaption);
+        std::string screen;
+        const bool shown = waitFor(
+            [&] {
+                screen = show.capture();
+                if (k.look == Look::Notice) return screen.find("80x25") != std::string::npos;
+                if (k.look == Look::Compact)
+                    return screen.find("\xE2\x96\x80") != std::string::npos ||
+                           screen.find("\xE2\x96\x84") != std::string::npos;
+                return visibleCharacters(screen) >= 10;
+            },
+            20);
+        EXPECT_TRUE(shown) << screen;
+
+        if (k.ending == Ending::Escape) show.keys("Escape");
+        if (k.ending == Ending::CtrlC) show.keys("C-c");
+        if (k.ending == Ending::Term) kill(showPid(show), SIGTERM);
+        if (k.ending == Ending::Hup) kill(showPid(show), SIGHUP);
+        ASSERT_TRUE(waitFor([&] { return !readFile(statusFile).empty(); }, 15));
+        EXPECT_EQ(std::atoi(readFile(statusFile).c_str()), k.status);
+        // tmux reads the pane's last output on its own time.
+        waitFor([&] { return show.format("#{alternate_on} #{cursor_flag}") == "0 1"; }, 5);
+        EXPECT_EQ(show.format("#{alternate_on}"), "0");
+        EXPECT_EQ(show.format("#{cursor_flag}"), "1");
+        EXPECT_NE(show.format("#{pane_title}"), kCaption);
+        const std::string after = show.capture();
+        EXPECT_EQ(after.find("\xE2\x96"), std::string::npos) << after;
+        unlink(statusFile.c_str());
+    }
+}
+
+TEST(ShowInTmux, SuspendAndResumeFromAShell) {
+    Tmux show(80, 50, "env PS1='$ ' bash --norc --noprofile -i");
+    ASSERT_TRUE(waitFor([&] { return show.capture().find("$") != std::string::npos; }, 10));
+    show.keys(quote(showCommand("")) + " Enter");
+    ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
+    ASSERT_TRUE(waitFor([&] { return visibleCharacters(show.capture()) >= 10; }, 20));
+
+    show.keys("C-z");
+    ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "0"; }, 10));
+    EXPECT_EQ(show.format("#{cursor_flag}"), "1");
+    EXPECT_TRUE(waitFor([&] { return show.capture().find("Stopped") != std::string::npos; }, 10));
+
+    show.keys("fg Enter");
+    ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 10));
+    EXPECT_EQ(show.format("#{cursor_flag}"), "0");
+    EXPECT_TRUE(waitFor([&] { return visibleCharacters(show.capture()) >= 10; }, 10));
+
+    show.keys("Escape");
+    ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "0"; }, 10));
+    EXPECT_EQ(show.format("#{cursor_flag}"), "1");
+    show.keys(quote("echo RC=$?") + " Enter");
+    EXPECT_TRUE(waitFor([&] { return show.capture().find("RC=0") != std::string::npos; }, 10));
+}
+
+}  // namespace

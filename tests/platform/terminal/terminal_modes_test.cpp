@@ -1,0 +1,111 @@
+#include "platform/terminal/TerminalModes.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/terminal/SizeNotice.h"
+#include "tests/support/TerminalModel.h"
+
+namespace {
+
+TEST(TerminalModes, LeavingPutsEverythingBack) {
+    const struct {
+        const char* name;
+        bool kitty;
+        bool fullScreen;
+        bool resize;
+        std::vector<std::string> opsWhileIn;
+        std::vector<std::string> opsAfter;
+    } cases[] = {
+        {"plain", false, false, false, {}, {}},
+        {"kitty keyboard", true, false, false, {}, {}},
+        {"full screen", false, true, false, {"10;1"}, {"10;1", "10;0"}},
+        {"resized", false, false, true, {"8;50;100"}, {"8;50;100", "8;30;100"}},
+        {"everything", true, true, true, {"10;1", "8;50;100"}, {"10;1", "8;50;100", "10;0", "8;30;100"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TerminalModes modes;
+        modes.title = "Brakmo presents Salspura :V";
+        modes.kittyKeyboard = k.kitty;
+        modes.fullScreen = k.fullScreen;
+        modes.resize = k.resize;
+        modes.foundCols = 100;
+        modes.foundRows = 30;
+        modes.wantedCols = 100;
+        modes.wantedRows = 50;
+        TerminalModel model(100, 30);
+        model.feed("$ salspura");
+        model.feed(enterSequence(modes));
+        EXPECT_TRUE(model.alternateScreen);
+        EXPECT_FALSE(model.cursorVisible);
+        EXPECT_FALSE(model.autowrap);
+        EXPECT_EQ(model.title, "Brakmo presents Salspura :V");
+        EXPECT_EQ(model.titleDepth, 1);
+        EXPECT_EQ(model.kittyFlagDepth, k.kitty ? 1 : 0);
+        EXPECT_EQ(model.windowOps, k.opsWhileIn);
+        model.feed("x");
+        model.feed(leaveSequence(modes));
+        EXPECT_FALSE(model.alternateScreen);
+        EXPECT_TRUE(model.cursorVisible);
+        EXPECT_TRUE(model.autowrap);
+        EXPECT_FALSE(model.synchronizedUpdate);
+        EXPECT_EQ(model.titleDepth, 0);
+        EXPECT_EQ(model.kittyFlagDepth, 0);
+        EXPECT_EQ(model.windowOps, k.opsAfter);
+        EXPECT_EQ(model.rowText(0).substr(0, 10), "$ salspura");
+        EXPECT_EQ(model.cursorCol, 10);
+        EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+        EXPECT_EQ(model.controlBytes, 0);
+    }
+}
+
+TEST(TerminalModes, TitleCannotCarryControlBytes) {
+    TerminalModes modes;
+    modes.title = std::string("a\x07") + "b\x1b]c\n";
+    const std::string bytes = enterSequence(modes);
+    TerminalModel model(80, 25);
+    model.feed(bytes);
+    EXPECT_EQ(model.title, "ab]c");
+    EXPECT_EQ(model.controlBytes, 0);
+}
+
+TEST(TerminalModes, ProbeAsksKittyFlagsSyncModeAndDa1Last) {
+    TerminalModel model(80, 25);
+    model.feed(probeSequence());
+    EXPECT_EQ(model.queries, (std::vector<std::string>{"?u", "?2026$p", "c"}));
+}
+
+TEST(SizeNotice, CentredAndCutToFit) {
+    const struct {
+        int cols;
+        int rows;
+        int firstRow;
+    } cases[] = {{60, 20, 8}, {79, 49, 23}, {80, 24, 10}, {30, 3, 0}, {10, 1, 0}, {1, 1, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.cols) + "x" + std::to_string(k.rows));
+        std::string out;
+        encodeSizeNotice(k.cols, k.rows, true, out);
+        TerminalModel model(k.cols, k.rows);
+        model.autowrap = false;
+        model.feed(out);
+        EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+        EXPECT_EQ(model.controlBytes, 0);
+        const std::vector<std::string> lines = sizeNoticeLines(k.cols, k.rows);
+        for (size_t i = 0; i < lines.size() && k.firstRow + static_cast<int>(i) < k.rows; ++i) {
+            std::string want = lines[i].substr(0, static_cast<size_t>(k.cols));
+            const size_t left = (static_cast<size_t>(k.cols) - want.size()) / 2;
+            const std::string row = model.rowText(k.firstRow + static_cast<int>(i));
+            EXPECT_EQ(row.substr(left, want.size()), want);
+        }
+    }
+}
+
+TEST(SizeNotice, NamesTheSizeNeededAndTheSizeThere) {
+    std::string all;
+    for (const std::string& line : sizeNoticeLines(60, 20)) all += line + "\n";
+    EXPECT_NE(all.find("80x25"), std::string::npos);
+    EXPECT_NE(all.find("80x50"), std::string::npos);
+    EXPECT_NE(all.find("60x20"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// What a test does on an X display from the outside, as a user or window manager would: find
+// a top-level window by its title, read what the screen shows, send key presses to a window
+// and ask a window to close (the window manager's close-button message).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct XScreenshot {
+    int width = 0;
+    int height = 0;
+    // 0xRRGGBB per pixel, rows top first.
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+};
+
+class XClient {
+public:
+    explicit XClient(const std::string& display);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+    // A viewable window whose title is exactly title, searched from the root down; 0 if none.
+    unsigned long findWindow(const std::string& title);
+    // The window's top-left corner on the screen and its size.
+    bool geometry(unsigned long window, int& x, int& y, int& width, int& height);
+    XScreenshot screenshot();
+    // A press and a release of the key with that X keysym name ("Escape", "F5", "Up", "Return").
+    bool tapKey(unsigned long window, const std::string& keysymName);
+    bool pressKey(unsigned long window, const std::string& keysymName, bool down);
+    // WM_PROTOCOLS / WM_DELETE_WINDOW, as sent for the title bar's close button.
+    bool requestClose(unsigned long window);
+
+private:
+    void* display_ = nullptr;
+};

@@ -1,0 +1,323 @@
+// The window platform on a private Xvfb display: what the screen shows, the window's size and
+// modes, keys and the close button sent the way X delivers them, the dialogs, the clock.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "FakeAudio.h"
+#include "XClient.h"
+#include "XvfbServer.h"
+#include "platform/raster/VgaFont.h"
+#include "platform/window/SdlWindowPlatform.h"
+
+namespace {
+
+// The VGA text palette as the screen must show it.
+constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+XvfbServer* server = nullptr;
+
+// Every colour as foreground and background, glyphs with detail (letters, shades, the fire's
+// characters, the snake's) and the screen's corners marked.
+std::vector<uint16_t> knownFrame() {
+    std::vector<uint16_t> cells(kScreenCells);
+    const uint8_t glyphs[] = {'A', 'g', '@', 176, 177, 178, 219, 254, 2, 3, 158, 169, 46, 'W', '#', 0};
+    for (int row = 0; row < 50; ++row) {
+        for (int col = 0; col < 80; ++col) {
+            const int fg = (row + col) % 16;
+            const int bg = (row / 2 + col / 5) % 16;
+            const uint8_t ch = glyphs[(row * 7 + col) % 16];
+            cells[static_cast<size_t>(row * 80 + col)] = static_cast<uint16_t>(ch | ((bg * 16 + fg) << 8));
+        }
+    }
+    cells[0] = 0x04DB;
+    cells[79] = 0x0EDB;
+    cells[49 * 80] = 0x0ADB;
+    cells[49 * 80 + 79] = 0xF1DB;
+    return cells;
+}
+
+// The colour of picture pixel (x, y) of the frame, from the font's bits and the palette.
+uint32_t expectedPixel(const std::vector<uint16_t>& cells, const VgaFont& font, int x, int y) {
+    const uint16_t cell = cells[static_cast<size_t>((y / 8) * 80 + x / 8)];
+    const bool on = (font.glyphs[cell & 0xFF][y % 8] & (0x80 >> (x % 8))) != 0;
+    return kVga[on ? (cell >> 8) & 15 : (cell >> 12) & 15];
+}
+
+// Pixels of the picture, seen at its top-left (left, top) with the given scale, that differ.
+int differingPixels(const XScreenshot& shot, const std::vector<uint16_t>& cells, const VgaFont& font, int left,
+                    int top, int scale) {
+    int differing = 0;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            for (const int d : {0, scale - 1}) {
+                const int sx = left + x * scale + d;
+                const int sy = top + y * scale + d;
+                if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height) continue;
+                if (shot.at(sx, sy) != expectedPixel(cells, font, x, y)) ++differing;
+            }
+        }
+    }
+    return differing;
+}
+
+bool waitFor(SdlWindowPlatform& platform, const std::function<bool()>& condition) {
+    for (int i = 0; i < 200; ++i) {
+        platform.pumpEvents();
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return condition();
+}
+
+class WindowPlatformTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new XvfbServer();
+        if (server->running()) setenv("DISPLAY", server->display().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        if (!server->running()) GTEST_SKIP() << "no X server for the window: " << server->why();
+        std::string error;
+        platform = makeSdlWindowPlatform(std::make_unique<FakeAudio>(&audioDestroyed), kVgaFontPath, error);
+        ASSERT_NE(platform, nullptr) << error;
+        x = std::make_unique<XClient>(server->display());
+        ASSERT_TRUE(x->connected());
+    }
+
+    unsigned long shownWindow() {
+        unsigned long w = 0;
+        waitFor(*platform, [&] { return (w = x->findWindow("Salspura")) != 0; });
+        return w;
+    }
+
+    bool audioDestroyed = false;
+    std::unique_ptr<SdlWindowPlatform> platform;
+    std::unique_ptr<XClient> x;
+};
+
+TEST_F(WindowPlatformTest, HiddenUntilOpened) {
+    EXPECT_EQ(x->findWindow("Salspura"), 0u);
+    EXPECT_FALSE(platform->window.shown());
+    platform->presenter().open(false);
+    EXPECT_NE(shownWindow(), 0u);
+}
+
+TEST_F(WindowPlatformTest, ShowsTheFrameAtTwiceTheSize) {
+    const auto cells = knownFrame();
+    platform->presenter().open(false);
+    platform->presenter().present(cells.data());
+    const unsigned long w = shownWindow();
+    ASSERT_NE(w, 0u);
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    ASSERT_TRUE(x->geometry(w, wx, wy, ww, wh));
+    EXPECT_EQ(ww, 1280);
+    EXPECT_EQ(wh, 800);
+    EXPECT_EQ(platform->window.fit.scale, 2);
+    int differing = -1;
+    EXPECT_TRUE(waitFor(*platform, [&] {
+        differing = differingPixels(x->screenshot(), cells, platform->font, wx, wy, 2);
+        return differing == 0;
+    })) << differing << " pixels differ";
+    // Known cells: a red full block at the top left, bright yellow at the top right, bright
+    // green at the bottom left, blue on white at the bottom right.
+    const XScreenshot shot = x->screenshot();
+    EXPECT_EQ(shot.at(wx + 5, wy + 5), 0xAA0000u);
+    EXPECT_EQ(shot.at(wx + 1279 - 5, wy + 5), 0xFFFF55u);
+    EXPECT_EQ(shot.at(wx + 5, wy + 799 - 5), 0x55FF55u);
+    EXPECT_EQ(shot.at(wx + 1279 - 5, wy + 799 - 5), 0x0000AAu);
+}
+
+TEST_F(WindowPlatformTest, ResizedWindowKeepsTheLargestWholeScaleCentred) {
+    struct SizeCase {
+        int width, height, scale, left, top;
+    };
+    const SizeCase cases[] = {
+        {1000, 700, 1, 180, 150},
+        {1280, 1000, 2, 0, 100},
+        {1279, 800, 1, 319, 200},
+        {640, 400, 1, 0, 0},
+    };
+    const auto cells = knownFrame();
+    platform->presenter().open(false);
+    platform->presenter().present(cells.data());
+    const unsigned long w = shownWindow();
+    ASSERT_NE(w, 0u);
+    for (const auto& c : cases) {
+        SDL_SetWindowSize(platform->window.window, c.width, c.height);
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        EXPECT_TRUE(waitFor(*platform, [&] {
+            return x->geometry(w, wx, wy, ww, wh) && ww == c.width && wh == c.height &&
+                   platform->window.fit.width == 640 * c.scale;
+        })) << c.width << "x" << c.height;
+        EXPECT_EQ(platform->window.fit.scale, c.scale) << c.width << "x" << c.height;
+        EXPECT_EQ(platform->window.fit.x, c.left) << c.width << "x" << c.height;
+        EXPECT_EQ(platform->window.fit.y, c.top) << c.width << "x" << c.height;
+        int differing = -1;
+        EXPECT_TRUE(waitFor(*platform, [&] {
+            differing = differingPixels(x->screenshot(), cells, platform->font, wx + c.left, wy + c.top, c.scale);
+            return differing == 0;
+        })) << c.width << "x" << c.height << ": " << differing << " pixels differ";
+        // The border around the picture is black.
+        if (c.left > 0) EXPECT_EQ(x->screenshot().at(wx + c.left - 1, wy + wh / 2), 0u);
+    }
+}
+
+TEST_F(WindowPlatformTest, FullScreenWhenAsked) {
+    platform->presenter().open(true);
+    ASSERT_NE(shownWindow(), 0u);
+    const Uint32 flags = SDL_GetWindowFlags(platform->window.window);
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    EXPECT_TRUE(platform->window.fullScreen);
+}
+
+TEST_F(WindowPlatformTest, WindowedWhenNotAsked) {
+    platform->presenter().open(false);
+    ASSERT_NE(shownWindow(), 0u);
+    EXPECT_EQ(SDL_GetWindowFlags(platform->window.window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_FALSE(platform->window.fullScreen);
+}
+
+TEST_F(WindowPlatformTest, KeysReadAsDownOrPressedSinceTheLastQuery) {
+    struct KeyCase {
+        const char* keysym;
+        int key;
+    };
+    const KeyCase cases[] = {
+        {"Escape", KeyEscape}, {"F5", KeyF5},       {"F6", KeyF6},     {"F8", KeyF8}, {"F9", KeyF9},
+        {"Left", KeyLeft},     {"Right", KeyRight}, {"Up", KeyUp},     {"Down", KeyDown},
+    };
+    platform->presenter().open(false);
+    const unsigned long w = shownWindow();
+    ASSERT_NE(w, 0u);
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform->keyState(c.key), 0) << c.keysym;
+        // Held: down now, and pressed since the last query.
+        ASSERT_TRUE(x->pressKey(w, c.keysym, true));
+        EXPECT_TRUE(waitFor(*platform, [&] { return platform->keys.query(c.key) != 0 || false; }) ||
+                    platform->keyState(c.key) != 0)
+            << c.keysym;
+        EXPECT_NE(platform->keyState(c.key) & KeyLatch::kDown, 0) << c.keysym;
+        // Released before the query: still reads once, as pressed since the last query.
+        ASSERT_TRUE(x->pressKey(w, c.keysym, false));
+        ASSERT_TRUE(x->tapKey(w, c.keysym));
+        int16_t seen = 0;
+        EXPECT_TRUE(waitFor(*platform, [&] {
+            platform->pumpEvents();
+            return (seen = platform->keyState(c.key)) != 0;
+        })) << c.keysym;
+        EXPECT_EQ(seen & KeyLatch::kPressed, KeyLatch::kPressed) << c.keysym;
+        EXPECT_EQ(platform->keyState(c.key), 0) << c.keysym;
+    }
+}
+
+TEST_F(WindowPlatformTest, CloseButtonEndsTheShowLikeEscape) {
+    platform->presenter().open(false);
+    const unsigned long w = shownWindow();
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(platform->keyState(KeyEscape), 0);
+    ASSERT_TRUE(x->requestClose(w));
+    EXPECT_TRUE(waitFor(*platform, [&] { return platform->keyState(KeyEscape) != 0; }));
+    // And it stays that way, for every loop that polls Escape.
+    EXPECT_NE(platform->keyState(KeyEscape), 0);
+    EXPECT_NE(platform->keyState(KeyEscape), 0);
+    EXPECT_EQ(platform->keyState(KeyF5), 0);
+}
+
+TEST_F(WindowPlatformTest, RestoreClosesTheWindowAndKeepsTheAudio) {
+    platform->presenter().open(false);
+    ASSERT_NE(shownWindow(), 0u);
+    platform->restore();
+    platform->restore();
+    EXPECT_TRUE(waitFor(*platform, [&] { return x->findWindow("Salspura") == 0; }));
+    EXPECT_FALSE(audioDestroyed);
+    EXPECT_EQ(platform->audio().positionMs(), 0);
+    platform.reset();
+    EXPECT_TRUE(audioDestroyed);
+}
+
+TEST_F(WindowPlatformTest, AskAnswersWithTheButtonChosen) {
+    struct AskCase {
+        const char* key;
+        Answer answer;
+    };
+    const AskCase cases[] = {{"Return", Answer::Yes}, {"Escape", Answer::Cancel}};
+    const std::string caption = "Brakmo presents Salspura :V";
+    for (const auto& c : cases) {
+        std::atomic<bool> done{false};
+        std::thread user([&] {
+            XClient clicker(server->display());
+            unsigned long box = 0;
+            for (int i = 0; i < 400 && !done && (box = clicker.findWindow(caption)) == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            if (box != 0) clicker.tapKey(box, c.key);
+        });
+        const Answer answer = platform->ask("Switch to fullscreen?\n", caption);
+        done = true;
+        user.join();
+        EXPECT_EQ(answer, c.answer) << c.key;
+    }
+}
+
+TEST_F(WindowPlatformTest, ClosingTheQuestionCancels) {
+    const std::string caption = "Closing question";
+    std::atomic<bool> done{false};
+    std::thread user([&] {
+        XClient clicker(server->display());
+        unsigned long box = 0;
+        for (int i = 0; i < 400 && !done && (box = clicker.findWindow(caption)) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (box != 0) clicker.requestClose(box);
+    });
+    const Answer answer = platform->ask("Close me", caption);
+    done = true;
+    user.join();
+    EXPECT_EQ(answer, Answer::Cancel);
+}
+
+TEST_F(WindowPlatformTest, WaitsUntilTheTickHasPassed) {
+    const uint32_t now = platform->tickCount();
+    const uint32_t ticks[] = {now - 100, now, now + 1, now + 30};
+    for (const uint32_t tick : ticks) {
+        platform->waitUntilAfter(tick);
+        EXPECT_GT(static_cast<int32_t>(platform->tickCount() - tick), 0) << tick - now;
+    }
+    const uint32_t before = platform->tickCount();
+    platform->sleepMs(15);
+    EXPECT_GE(platform->tickCount() - before, 15u);
+}
+
+TEST(WindowPlatformSetUp, NoDisplayIsAClearError) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string keep = saved != nullptr ? saved : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    bool destroyed = false;
+    auto platform = makeWindowPlatform(std::make_unique<FakeAudio>(&destroyed), error);
+    EXPECT_EQ(platform, nullptr);
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_TRUE(destroyed);
+    if (saved != nullptr) setenv("DISPLAY", keep.c_str(), 1);
+}
+
+TEST(WindowPlatformSetUp, MissingFontIsAClearError) {
+    std::string error;
+    auto platform = makeSdlWindowPlatform(std::make_unique<FakeAudio>(nullptr), "/nonexistent/Uni2-VGA8.psf.gz", error);
+    EXPECT_EQ(platform, nullptr);
+    EXPECT_NE(error.find("/nonexistent/Uni2-VGA8.psf.gz"), std::string::npos) << error;
+    EXPECT_NE(error.find("console-setup-linux"), std::string::npos) << error;
+}
+
+}  // namespace

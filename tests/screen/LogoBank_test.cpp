@@ -1,0 +1,241 @@
+#include "screen/LogoBank.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "screen/AsciiEngine.h"
+#include "screen/LogoText.h"
+
+namespace {
+
+// A platform whose presenter shows nothing; the screen needs one to open.
+class QuietPresenter : public Presenter {
+public:
+    void open(bool) override {}
+    void present(const uint16_t*) override {}
+};
+
+class SilentAudio : public AudioService {
+public:
+    bool open(const std::string&) override { return false; }
+    void play() override {}
+    void close() override {}
+    void setVolume(int) override {}
+    int32_t lengthBytes() override { return 0; }
+    int32_t positionBytes() override { return 0; }
+    int32_t positionMs() override { return 0; }
+    void spectrum(float out[kSpectrumSize]) override {
+        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
+    }
+};
+
+class TestPlatform : public Platform {
+public:
+    uint32_t tickCount() override { return 0; }
+    int16_t keyState(int) override { return 0; }
+    void sleepMs(uint32_t) override {}
+    void waitUntilAfter(uint32_t) override {}
+    int64_t calendarSeconds() override { return 0; }
+    Answer ask(const std::string&, const std::string&) override { return Answer::No; }
+    void notify(const std::string&, const std::string&) override {}
+    Presenter& presenter() override { return shown; }
+    AudioService& audio() override { return sound; }
+    QuietPresenter shown;
+    SilentAudio sound;
+};
+
+class LogoBankTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installPlatform(&testPlatform);
+        screen = std::make_unique<AsciiEngine>(80, 50, 0);
+        screen->clear();
+    }
+    void TearDown() override { installPlatform(nullptr); }
+
+    TestPlatform testPlatform;
+    std::unique_ptr<AsciiEngine> screen;
+};
+
+bool inWindow(int r, int c) { return r >= 1 && r <= 45 && c >= 5 && c <= 34; }
+bool isArtChar(char ch) { return ch == '8' || ch == 'o' || ch == '#'; }
+
+const int kFilledSlots[] = {0, 1, 2, 4, 5, 6, 7, 8, 9};
+
+TEST_F(LogoBankTest, SlotPointersFollowTheRows) {
+    for (int k = 0; k < AsciiEngine::kLogoSlots; ++k) {
+        EXPECT_EQ(screen->logos[k], &screen->logoRows[k * AsciiEngine::kLogoRows]) << k;
+    }
+    for (int r = 0; r < AsciiEngine::kLogoRows; ++r) EXPECT_EQ(screen->logos[3][r], nullptr) << r;
+    EXPECT_EQ(logoArt(3), nullptr);
+    EXPECT_EQ(logoArt(-1), nullptr);
+    EXPECT_EQ(logoArt(10), nullptr);
+}
+
+TEST_F(LogoBankTest, EveryFilledSlotIs50RowsOf80) {
+    for (int k : kFilledSlots) {
+        for (int r = 0; r < AsciiEngine::kLogoRows; ++r) {
+            const char* row = screen->logos[k][r];
+            ASSERT_NE(row, nullptr) << k << ":" << r;
+            EXPECT_EQ(std::strlen(row), 80u) << "slot " << k << " row " << r;
+            EXPECT_EQ(row, logoArt(k)[r]);
+        }
+    }
+}
+
+// Only slot 9 has a window of spaces; the others cover the whole screen when drawn.
+TEST_F(LogoBankTest, OtherSlotsHaveNoSpaceAndCoverTheScreen) {
+    for (int k : kFilledSlots) {
+        if (k == 9) continue;
+        int dots = 0;
+        int art = 0;
+        for (int r = 0; r < AsciiEngine::kLogoRows; ++r) {
+            for (int c = 0; c < 80; ++c) {
+                const char ch = screen->logos[k][r][c];
+                EXPECT_NE(ch, ' ') << "slot " << k << " at " << r << "," << c;
+                EXPECT_GT(static_cast<unsigned char>(ch), 32) << "slot " << k;
+                EXPECT_LT(static_cast<unsigned char>(ch), 127) << "slot " << k;
+                dots += ch == '.';
+                art += ch != '.';
+            }
+        }
+        EXPECT_GT(dots, 0) << "slot " << k;
+        EXPECT_GT(art, 200) << "slot " << k;
+        screen->clear();
+        screen->drawLogo(k, 15, 1, ' ');
+        for (int i = 0; i < AsciiEngine::kMaxCells; ++i) ASSERT_EQ(screen->cells[i] >> 8, 0x1F) << "slot " << k;
+    }
+}
+
+TEST_F(LogoBankTest, ClosingLogoLayout) {
+    const char* const* rows = screen->logos[9];
+    int spaces = 0;
+    int art = 0;
+    for (int r = 0; r < 50; ++r) {
+        for (int c = 0; c < 80; ++c) {
+            const char ch = rows[r][c];
+            if (inWindow(r, c)) {
+                EXPECT_EQ(ch, ' ') << r << "," << c;
+            } else if (r >= 1 && r <= 39 && c >= 36) {
+                EXPECT_TRUE(ch == '.' || isArtChar(ch)) << r << "," << c << " holds " << ch;
+            } else {
+                EXPECT_EQ(ch, '.') << r << "," << c;
+            }
+            spaces += ch == ' ';
+            art += isArtChar(ch);
+        }
+    }
+    EXPECT_EQ(spaces, 1350);
+    EXPECT_EQ(art, 546);
+}
+
+TEST_F(LogoBankTest, ClosingLogoOnAClearedScreen) {
+    screen->drawLogo(9, 15, 4, 32);
+    int coloured = 0;
+    for (int r = 0; r < 50; ++r) {
+        for (int c = 0; c < 80; ++c) {
+            const uint16_t cell = screen->cellAt(r, c);
+            if (inWindow(r, c)) {
+                EXPECT_EQ(cell, 0) << r << "," << c;
+            } else {
+                EXPECT_EQ(cell >> 8, 0x4F) << r << "," << c;
+                EXPECT_EQ(cell & 0xFF, static_cast<unsigned char>(screen->logos[9][r][c]));
+                ++coloured;
+            }
+        }
+    }
+    EXPECT_EQ(coloured, 2650);
+}
+
+TEST_F(LogoBankTest, ClosingLogoOverAPicture) {
+    for (int r = 0; r < 50; ++r)
+        for (int c = 0; c < 80; ++c) screen->putCell(r, c, 219, (r + c) % 16, 0);
+    screen->drawLogo(9, 15, 4, 32);
+    for (int r = 0; r < 50; ++r) {
+        for (int c = 0; c < 80; ++c) {
+            const uint16_t cell = screen->cellAt(r, c);
+            if (inWindow(r, c)) {
+                EXPECT_EQ(cell, static_cast<uint16_t>(((r + c) % 16) << 8 | 219)) << r << "," << c;
+            } else {
+                EXPECT_EQ(cell >> 8, 0x4F) << r << "," << c;
+            }
+        }
+    }
+}
+
+TEST_F(LogoBankTest, FullStopAsTheTransparentCharacter) {
+    screen->drawLogo(9, 15, 4, '.');
+    int windowSpaces = 0;
+    int art = 0;
+    int untouched = 0;
+    for (int r = 0; r < 50; ++r) {
+        for (int c = 0; c < 80; ++c) {
+            const uint16_t cell = screen->cellAt(r, c);
+            const char ch = screen->logos[9][r][c];
+            if (inWindow(r, c)) {
+                EXPECT_EQ(cell, 0x4F20) << r << "," << c;
+                windowSpaces += cell == 0x4F20;
+            } else if (ch == '.') {
+                EXPECT_EQ(cell, 0) << r << "," << c;
+                ++untouched;
+            } else {
+                EXPECT_EQ(cell, static_cast<uint16_t>(0x4F00 | static_cast<unsigned char>(ch)));
+                ++art;
+            }
+        }
+    }
+    EXPECT_EQ(windowSpaces, 1350);
+    EXPECT_EQ(art, 546);
+    EXPECT_EQ(untouched, 4000 - 1350 - 546);
+}
+
+TEST_F(LogoBankTest, EmptySlotAndSlotsOutsideTheBankDrawNothing) {
+    for (int index : {3, -1, 10, 1000}) {
+        for (int i = 0; i < AsciiEngine::kMaxCells; ++i) screen->cells[i] = static_cast<uint16_t>(i * 7 + 1);
+        screen->drawLogo(index, 15, 4, 32);
+        for (int i = 0; i < AsciiEngine::kMaxCells; ++i) ASSERT_EQ(screen->cells[i], static_cast<uint16_t>(i * 7 + 1)) << index;
+    }
+}
+
+TEST_F(LogoBankTest, AttributeIsComposedFromTheLowBits) {
+    struct Case {
+        int fg;
+        int bg;
+        int attribute;
+    };
+    const Case cases[] = {{15, 4, 0x4F}, {12, 0x4E, 0xEC}, {20, 1, 0x24}, {0, 0, 0x00}, {7, 0x1F7, 0x77}};
+    for (const Case& c : cases) {
+        screen->clear();
+        screen->drawLogo(9, c.fg, c.bg, 32);
+        EXPECT_EQ(screen->cellAt(0, 0), static_cast<uint16_t>((c.attribute << 8) | '.')) << c.fg << "/" << c.bg;
+        EXPECT_EQ(screen->cellAt(49, 79) >> 8, c.attribute);
+    }
+}
+
+TEST_F(LogoBankTest, BankAsText) {
+    const std::string text = logoBankText();
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 500u);
+    EXPECT_EQ(text.size(), 9u * 50u * 81u + 50u);
+    EXPECT_EQ(text.back(), '\n');
+    for (int k = 0; k < AsciiEngine::kLogoSlots; ++k) {
+        for (int r = 0; r < AsciiEngine::kLogoRows; ++r) {
+            const std::string& line = lines[k * 50 + r];
+            if (k == 3) {
+                EXPECT_TRUE(line.empty()) << r;
+            } else {
+                EXPECT_EQ(line, std::string(screen->logos[k][r])) << "slot " << k << " row " << r;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Test helpers for the snake game: a platform with keys from a table that logs its key
+// queries, an independent model of the show's random generator, and a panel picture written
+// as a real .raw file into a scratch data folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "images/DataPath.h"
+#include "images/RawFile.h"
+#include "platform/Platform.h"
+
+namespace snaketest {
+
+class NullPresenter : public Presenter {
+public:
+    void open(bool) override {}
+    void present(const uint16_t*) override {}
+};
+
+class NullAudio : public AudioService {
+public:
+    bool open(const std::string&) override { return false; }
+    void play() override {}
+    void close() override {}
+    void setVolume(int) override {}
+    int32_t lengthBytes() override { return 0; }
+    int32_t positionBytes() override { return 0; }
+    int32_t positionMs() override { return 0; }
+    void spectrum(float out[kSpectrumSize]) override {
+        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
+    }
+};
+
+// Keys in `held` read non-zero on every query; every query is logged in order.
+class KeyTablePlatform : public Platform {
+public:
+    uint32_t tickCount() override { return tick; }
+    int16_t keyState(int key) override {
+        queries.push_back(key);
+        return held.count(key) != 0 ? static_cast<int16_t>(0x8001) : 0;
+    }
+    void sleepMs(uint32_t) override {}
+    void waitUntilAfter(uint32_t) override {}
+    int64_t calendarSeconds() override { return 0; }
+    Answer ask(const std::string&, const std::string&) override { return Answer::None; }
+    void notify(const std::string&, const std::string&) override {}
+    Presenter& presenter() override { return presenterStub; }
+    AudioService& audio() override { return audioStub; }
+
+    uint32_t tick = 0;
+    std::set<int> held;
+    std::vector<int> queries;
+    NullPresenter presenterStub;
+    NullAudio audioStub;
+};
+
+struct ModelRandom {
+    uint32_t state;
+    int next() {
+        state = state * 214013u + 2531011u;
+        return static_cast<int>((state >> 16) & 32767u);
+    }
+};
+
+// File byte of the test panel at (row, col), in the file's colour order: a frame around the
+// field (columns and rows 0 and 49) in file colour 2, the right-hand panel (columns 50-79)
+// in file colour 1 (console red), the field itself colour 0 (transparent).
+inline uint8_t panelByte(int row, int col) {
+    if (col >= 50) return 1;
+    if (row == 0 || row == 49 || col == 0 || col == 49) return 2;
+    return 0;
+}
+
+// Writes the test panel as data/snakeinterface.raw of a scratch folder and points the show
+// at that folder.
+inline void installPanelPicture() {
+    const std::string dir = ::testing::TempDir() + "snake_data";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    ASSERT_FALSE(error) << error.message();
+    setDataDir(dir);
+    std::FILE* f = std::fopen(dataPath("snakeinterface.raw").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (int row = 0; row < 50; ++row) {
+        for (int col = 0; col < 80; ++col) std::fputc(panelByte(row, col), f);
+    }
+    std::fclose(f);
+    clearLoadErrors();
+}
+
+}  // namespace snaketest

@@ -1,0 +1,110 @@
+// The rotozoomer repeats its 256x256 texture endlessly, so the texture's bottom row must run
+// on into its top row and its right column into its left one. The measure: how far the
+// colour jumps (in RGB) across a line of neighbouring pixels, averaged along the line. Across
+// the wrap-around seam it must be no worse than across the fourth-worst line inside the
+// texture: a pattern that repeats has its seam look like an inside line, while a seam that
+// does not join stands out as the single worst line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "tests/tools/pictures/Picture.h"
+#include "tools/rawconv/VgaPalette.h"
+
+namespace {
+
+constexpr int kSize = 256;
+
+double colourJump(int a, int b) {
+    const Rgb& p = vgaPalette()[a & 15];
+    const Rgb& q = vgaPalette()[b & 15];
+    return std::sqrt(std::pow(p.r - q.r, 2.0) + std::pow(p.g - q.g, 2.0) + std::pow(p.b - q.b, 2.0));
+}
+
+// Mean jump between row y and row y + 1 (wrapping), or between columns when across is true.
+double lineJump(const Picture& t, int line, bool across) {
+    double sum = 0;
+    const int next = (line + 1) % kSize;
+    for (int i = 0; i < kSize; ++i) {
+        sum += across ? colourJump(t.at(line, i), t.at(next, i)) : colourJump(t.at(i, line), t.at(i, next));
+    }
+    return sum / kSize;
+}
+
+struct SeamResult {
+    double seam;
+    double fourthWorstInside;
+};
+
+SeamResult measure(const Picture& t, bool across) {
+    std::vector<double> inside;
+    for (int line = 0; line < kSize - 1; ++line) {
+        inside.push_back(lineJump(t, line, across));
+    }
+    std::sort(inside.begin(), inside.end(), std::greater<>());
+    return {lineJump(t, kSize - 1, across), inside[3]};
+}
+
+}  // namespace
+
+class TextureTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(TextureTest, RowsWrapSeamlessly) {
+    const Picture t = readPicture(dataFile(GetParam()), kSize, kSize);
+    const SeamResult r = measure(t, false);
+    EXPECT_LE(r.seam, r.fourthWorstInside + 1e-9);
+}
+
+TEST_P(TextureTest, ColumnsWrapSeamlessly) {
+    const Picture t = readPicture(dataFile(GetParam()), kSize, kSize);
+    const SeamResult r = measure(t, true);
+    EXPECT_LE(r.seam, r.fourthWorstInside + 1e-9);
+}
+
+TEST_P(TextureTest, ColourfulAndNotFlat) {
+    const Picture t = readPicture(dataFile(GetParam()), kSize, kSize);
+    EXPECT_GE(t.colours().size(), 5u);
+    EXPECT_GT(t.inkShare(), 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Textures, TextureTest, testing::Values("rotozoom.raw", "brakis.raw"));
+
+// The measure itself: a texture with a hard seam is caught, a repeating one passes.
+TEST(SeamMeasure, CatchesAGradientThatDoesNotWrap) {
+    Picture ramp;
+    ramp.width = kSize;
+    ramp.height = kSize;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            ramp.pixels.push_back(static_cast<uint8_t>(y / 16));
+        }
+    }
+    const SeamResult r = measure(ramp, false);
+    EXPECT_GT(r.seam, r.fourthWorstInside);
+}
+
+TEST(SeamMeasure, AcceptsAPatternThatRepeats) {
+    Picture checks;
+    checks.width = kSize;
+    checks.height = kSize;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            checks.pixels.push_back(static_cast<uint8_t>(((x / 32 + y / 32) % 2) ? 9 : 1));
+        }
+    }
+    EXPECT_LE(measure(checks, false).seam, measure(checks, false).fourthWorstInside);
+    EXPECT_LE(measure(checks, true).seam, measure(checks, true).fourthWorstInside);
+}
+
+TEST(Textures, TheTwoTexturesDiffer) {
+    const Picture a = readPicture(dataFile("rotozoom.raw"), kSize, kSize);
+    const Picture b = readPicture(dataFile("brakis.raw"), kSize, kSize);
+    int differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        differing += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    }
+    EXPECT_GT(differing, kSize * kSize / 2);
+}

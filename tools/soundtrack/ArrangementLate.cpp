@@ -1,0 +1,180 @@
+// Beats 228 to 452: a light half-time groove for the snake and the greetings, the theme again
+// under the panning picture, a breakdown for the fountain, and the heavy part whose bass, leads
+// and bright hats drive all four spectrum bars.
+#include <string>
+
+#include "tools/soundtrack/ArrangementParts.h"
+
+namespace soundtrack {
+
+namespace {
+constexpr std::string_view kSnakeChords = "Fmaj7:8 G6:8 Em7:8 Am7:8";
+constexpr std::string_view kSnakeTune =
+    "A5:1.5 G5:.5 E5:1 C5:1 | D5:2 E5:2 | B5:1.5 A5:.5 G5:1 E5:1 | D5:4 |"
+    "G5:1.5 E5:.5 D5:1 B4:1 | D5:2 E5:2 | C6:1.5 B5:.5 A5:1 G5:1 | E5:4";
+
+void snake(Score& score) {
+    const auto standing = progression(244, "Em7:8 Am7:8");
+    const auto moving = progression(260, std::string(kSnakeChords) + " " + std::string(kSnakeChords));
+    const auto all = progression(228, std::string(kSnakeChords) + " " + std::string(kSnakeChords) + " " +
+                                          std::string(kSnakeChords));
+
+    Part marimba = kPluck;
+    marimba.tone = 0.25f;
+    marimba.velocity = 0.6f;
+    score.arpeggio(marimba, all, 60, 0.5, "0213 2413");
+    Part pad = kPad;
+    pad.velocity = 0.5f;
+    pad.tone = 0.2f;
+    score.chords(pad, all, 55);
+
+    // The snake is drawn: a soft half-time beat comes in.
+    score.loop(kShaker, 244, 324, 0.5, "ox");
+    Part softKick = kKick;
+    softKick.velocity = 0.7f;
+    score.loop(softKick, 244, 260, 0.5, "x.....x.");
+    Part rim = kSnare;
+    rim.velocity = 0.45f;
+    rim.tone = 0.1f;
+    score.loop(rim, 244, 260, 0.5, "....x...");
+    Part bass = kBass;
+    bass.velocity = 0.7f;
+    bass.tone = 0.2f;
+    score.bassLine(bass, standing, 33, 0.5, "R..r.o..");
+
+    // The snake moves: the full light groove with its own tune, twice, bells answering the second time.
+    score.loop(kKick, 260, 324, 0.5, "x.....x.|..x.....");
+    score.loop(kSnare, 260, 324, 0.5, "....x...");
+    score.loop(kHat, 260, 324, 0.5, ".x.x.x.o");
+    score.bassLine(bass, moving, 33, 0.5, "R..r.o.f");
+    Part lead = kLead;
+    lead.tone = 0.25f;
+    lead.velocity = 0.7f;
+    score.melody(lead, 260, kSnakeTune);
+    score.melody(lead, 292, kSnakeTune);
+    Part bell = kBell;
+    bell.velocity = 0.45f;
+    score.melody(bell, 292, kSnakeTune, 12, 0.5f);
+    score.note(kCrash, 292, 1, 60.0f, 0.6f);
+    snareRoll(score, 322, 324, 0.2f, 0.8f);
+}
+
+void themeAgain(Score& score) {
+    const auto question = progression(324, kThemeAChords);
+    const auto answer = progression(356, "Dm:8 Am:8 F:8 E:4");
+    accentHit(score, 324, "Am", 0.9f, true);
+
+    score.loop(kKick, 324, 384, 0.5, "x...x.x.");
+    score.loop(kSnare, 324, 384, 0.5, "..x...x.");
+    score.loop(kHat, 324, 384, 0.5, "xo");
+    score.loop(kOpenHat, 324, 384, 0.5, ".......x");
+    score.loop(kShaker, 356, 384, 0.25, "gogx");
+    for (double b = 340; b < 384; b += 16) score.note(kCrash, b, 1, 60.0f, 0.6f);
+
+    score.bassLine(kBass, question, 33, 0.5, "R.r.o.rf");
+    score.bassLine(kBass, answer, 33, 0.5, "R.r.o.rf");
+    score.chords(kPad, question, 55);
+    score.chords(kPad, answer, 55);
+    Part arp = kPluck;
+    arp.velocity = 0.5f;
+    score.arpeggio(arp, question, 64, 0.5, "0123 2102");
+    score.arpeggio(arp, answer, 64, 0.5, "0123 2102");
+
+    Part lead = kLead;
+    lead.tone = 0.5f;
+    score.melody(lead, 324, kThemeA);
+    score.melody(lead, 356, kThemeB.substr(0, kThemeB.rfind('|')));
+    // The answer lifts: bells double the lead an octave up.
+    Part bell = kBell;
+    bell.velocity = 0.5f;
+    score.melody(bell, 356, kThemeB.substr(0, kThemeB.rfind('|')), 12, 0.6f);
+    score.stabs(kBrass, answer, 57, 0.5, "X.......", 0.6f);
+
+    // Everything but the E chord falls away for the fountain.
+    Part pad = kPad;
+    pad.tone = 0.5f;
+    score.chords(pad, progression(384, "E:4"), 55);
+    score.melody(lead, 384, "E6:2 D6:1 B5:1");
+}
+
+void fountain(Score& score) {
+    const auto harmony = progression(388, "Fmaj7:8 Em7:8 Dm7:8 Esus4:4 E:4");
+    Part pad = kPad;
+    pad.tone = 0.2f;
+    score.chords(pad, harmony, 55);
+    score.note(kCrash, 388, 1, 60.0f, 0.5f);
+    // The particles: bells tumbling up and down the chords in eighths.
+    Part drops = kBell;
+    drops.velocity = 0.42f;
+    drops.pan = 0.35f;
+    score.arpeggio(drops, harmony, 72, 0.5, "0241 5342 6241 3520", 0.9f);
+    // The theme's first phrase, slowed down to half speed.
+    Part lead = kLead;
+    lead.tone = 0.15f;
+    lead.velocity = 0.6f;
+    score.melody(lead, 388, "E5:2 E5:1 D5:1 C5:2 D5:2 | E5:4 B4:4 | A5:2 G5:1 F5:1 E5:2 D5:2 | E5:4 G#5:4");
+
+    // The pulse comes back: half notes, then quarters, then the roll into the heavy part.
+    Part kick = kKick;
+    kick.velocity = 0.8f;
+    score.loop(kick, 412, 416, 2.0, "x");
+    score.loop(kick, 416, 420, 1.0, "x");
+    score.bassLine(kBass, progression(412, "E:8"), 33, 1.0, "R");
+    riser(score, 412, 420, 0.9f);
+    snareRoll(score, 416, 420, 0.15f, 0.95f);
+}
+
+void spectrum(Score& score) {
+    const auto harmony = progression(420, "Am:8 Am:8 F:8 G:8");
+    accentHit(score, 420, "Am", 1.0f, true);
+    score.note(kCrash, 436, 1, 60.0f);
+
+    // Heavy kick on every beat, claps on two and four, bright hats in sixteenths and open ones
+    // between the beats: the top bar (10.7 to 10.9 kHz) flickers with every hat.
+    score.loop(kHeavyKick, 420, 452, 1.0, "x");
+    Part clap = kClap;
+    clap.tone = 1.0f;
+    score.loop(clap, 421, 452, 2.0, "x");
+    score.loop(kBrightHat, 420, 452, 0.25, "xoXo");
+    score.loop(kBrightOpenHat, 420.5, 452, 1.0, "x");
+
+    // The bottom bar: a heavy, driven bass under the kick.
+    score.bassLine(kHeavyBass, harmony, 33, 0.5, "R-rR-ro-");
+    Part pad = kPad;
+    pad.tone = 1.0f;
+    pad.velocity = 0.9f;
+    score.chords(pad, harmony, 64);
+
+    // The middle bars: an arpeggio around A5 to D6 (880 Hz to 1.2 kHz, its upper partials near
+    // 2.2 kHz) and a brass-backed lead in the same register.
+    Part arp = kPluck;
+    arp.tone = 0.75f;
+    arp.velocity = 0.7f;
+    score.arpeggio(arp, harmony, 81, 0.25, "0102 1202 0102 1210");
+    Part bells = kBell;
+    bells.velocity = 1.1f;
+    bells.tone = 1.0f;
+    bells.pan = -0.25f;
+    score.arpeggio(bells, harmony, 69, 0.5, "3435 3534 3435 3634", 0.9f);
+    Part lead = kLead;
+    lead.tone = 0.9f;
+    lead.velocity = 1.1f;
+    score.melody(lead, 420, "A5:1.5 C6:.5 B5:1 A5:1 | C6:2 B5:1 A5:1 | A5:1.5 C6:.5 B5:1 A5:1 | E6:2 D6:1 C6:1 |"
+                            "C6:1.5 A5:.5 C6:1 A5:1 | F5:2 A5:2 | B5:1.5 D6:.5 B5:1 G5:1 | D6:2 B5:2");
+    Part brass = kBrass;
+    brass.tone = 1.0f;
+    brass.velocity = 0.6f;
+    score.stabs(brass, harmony, 69, 0.5, "X..x..x.", 0.45f);
+
+    snareRoll(score, 450, 452, 0.3f, 0.9f);
+}
+}  // namespace
+
+void composeLate(Score& score) {
+    snake(score);
+    themeAgain(score);
+    fountain(score);
+    spectrum(score);
+}
+
+}  // namespace soundtrack
