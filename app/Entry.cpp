@@ -57,6 +57,8 @@ int runLive(const Options& options) {
     }
 
     auto audio = makeDeviceAudio(options.mute, monotonicMs);
+    // Beat b starts at 300 b - 10 ms: the music starts there and the script falls through to it.
+    if (options.startBeat > 0) setAudioStartMs(*audio, 300 * options.startBeat - 10);
     int status = 0;
     std::string silence;
     if (display == DisplayChoice::Terminal) {

@@ -3,8 +3,8 @@
 // the top. The rotozoomer shows them from enlarged to 16 texels a cell, so both are built
 // from large shapes with little fine detail.
 //
-// rotozoom: a checkerboard of blue and dark squares carrying ringed discs in cyan, under the
-// warm-coloured dancer. brakis: a flowing red and magenta plasma of whole-period sines (no cyan or yellow), under
+// rotozoom: a checkerboard of blue and black squares carrying ringed cyan discs and grey
+// bosses, under the warm-coloured dancer. brakis: a flowing red and magenta plasma of whole-period sines (no cyan or yellow), under
 // the chrome logo.
 #include <cmath>
 #include <numbers>
@@ -21,23 +21,20 @@ constexpr int kSize = 256;
 Canvas drawRotozoomTexture() {
     Canvas canvas(kSize, kSize);
     static constexpr uint8_t kRings[] = {White, LightCyan, Cyan, LightBlue, Blue, LightBlue, Cyan};
+    constexpr int kCell = 64;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            const int cellX = x / 32;
-            const int cellY = y / 32;
-            const bool dark = (cellX + cellY) % 2 == 0;
+            const bool dark = (x / kCell + y / kCell) % 2 == 0;
+            const double dx = x % kCell - (kCell - 1) / 2.0;
+            const double dy = y % kCell - (kCell - 1) / 2.0;
+            const double d = std::sqrt(dx * dx + dy * dy);
             uint8_t colour = dark ? Black : Blue;
-            // A disc in the middle of every light square, ringed from its centre outwards.
-            if (!dark) {
-                const double dx = x % 32 - 15.5;
-                const double dy = y % 32 - 15.5;
-                const double d = std::sqrt(dx * dx + dy * dy);
-                if (d < 13.0) {
-                    colour = kRings[static_cast<int>(d / 2.0) % 7];
-                }
-            } else if ((x % 32 == 15 || x % 32 == 16) != (y % 32 == 15 || y % 32 == 16)) {
-                // A thin cross marks the dark squares.
-                colour = DarkGrey;
+            if (!dark && d < 27.0) {
+                // A disc in the middle of every light square, ringed from its centre outwards.
+                colour = kRings[static_cast<int>(d / 4.0) % 7];
+            } else if (dark && d < 12.0) {
+                // A smaller dark grey boss on every dark square.
+                colour = d < 6.0 ? LightGrey : DarkGrey;
             }
             canvas.set(x, y, colour);
         }

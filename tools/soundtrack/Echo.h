@@ -3,8 +3,8 @@
 // Two lines of 9,923 samples, allocated once.
 #pragma once
 
+#include "tools/soundtrack/DelayLine.h"
 #include "tools/soundtrack/Filters.h"
-#include "tools/soundtrack/Reverb.h"
 
 namespace soundtrack {
 

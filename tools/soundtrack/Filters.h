@@ -1,7 +1,6 @@
 // Filters for the voices and the mix: a state-variable filter (trapezoidal, stable at any
-// setting, low/band/high-pass at once) and one-pole low- and high-pass. Cutoffs in hertz, kept
-// below 0.45 of the sample rate; the SVF's tuning costs a tan(), so moving filters retune every
-// few samples.
+// setting, low/band/high-pass at once) and a one-pole low-pass. Cutoffs in hertz, clamped to
+// 10 Hz .. 0.45 of the sample rate; tuning the SVF costs a tan(), so moving filters retune rarely.
 #pragma once
 
 namespace soundtrack {
@@ -44,7 +43,6 @@ struct OnePole {
         state += coefficient * (input - state);
         return state;
     }
-    float highPass(float input) { return input - lowPass(input); }
 };
 
 }  // namespace soundtrack

@@ -1,11 +1,10 @@
-// The mix bus: sums each voice's block through its channel (fader, pan, reverb and echo sends,
-// kick ducking), runs the shared reverb and echo, and hands back the master: the summed signal
-// times kMasterGain through a soft ceiling, so no sample ever exceeds kCeiling (-1.9 dBFS; the MP3 encoding may add up to a
-// decibel on sharp transients).
-// Blocks are at most kBlock samples; all buffers are allocated at construction.
+// The mix bus: each voice's block through its channel (fader, pan, sends, kick ducking), the
+// shared reverb and echo, then the master gain and a soft ceiling of -1.9 dBFS (room for the
+// MP3's overshoot). Blocks of at most kBlock samples; buffers are allocated at construction.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tools/soundtrack/Echo.h"

@@ -1,6 +1,6 @@
 // Renders any stretch of the song from its sorted score into interleaved stereo floats (left,
 // right), every sample within the master's ceiling. Voices that began before the stretch are run
-// silently up to it and the effects warm up over a second of pre-roll, so a stretch sounds as it
+// silently up to it and the effects warm up over three seconds of pre-roll, so a stretch sounds as it
 // does in the whole song; the same stretch always gives the same samples.
 #pragma once
 
@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "tools/soundtrack/Score.h"
+#include "tools/soundtrack/Units.h"
 
 namespace soundtrack {
 
 // Reverb and echo tails are gone (60 dB down) after this many samples.
-constexpr int64_t kPreroll = 3 * 44100;
+constexpr int64_t kPreroll = 3 * kSampleRate;
 
 // Samples [from, to) of the song, 2 * (to - from) floats.
 std::vector<float> renderSection(const Score& score, int64_t from, int64_t to);

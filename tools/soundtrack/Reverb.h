@@ -3,22 +3,11 @@
 // delay lines (about 30k samples) are allocated once, at construction.
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
+#include "tools/soundtrack/DelayLine.h"
+
 namespace soundtrack {
-
-struct DelayLine {
-    std::vector<float> buffer;
-    int position = 0;
-
-    explicit DelayLine(int length) : buffer(static_cast<size_t>(length), 0.0f) {}
-    float read() const { return buffer[static_cast<size_t>(position)]; }
-    void write(float value) {
-        buffer[static_cast<size_t>(position)] = value;
-        if (++position == static_cast<int>(buffer.size())) position = 0;
-    }
-};
 
 struct Comb {
     DelayLine line;

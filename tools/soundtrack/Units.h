@@ -10,7 +10,6 @@ namespace soundtrack {
 
 constexpr int kSampleRate = 44100;
 constexpr int kSamplesPerBeat = 13230;
-constexpr int kBeatsPerBar = 4;
 constexpr float kPi = 3.14159265358979f;
 
 inline int64_t beatToSample(double beat) { return std::llround(beat * kSamplesPerBeat); }

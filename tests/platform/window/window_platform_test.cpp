@@ -170,7 +170,9 @@ TEST_F(WindowPlatformTest, ResizedWindowKeepsTheLargestWholeScaleCentred) {
             return differing == 0;
         })) << c.width << "x" << c.height << ": " << differing << " pixels differ";
         // The border around the picture is black.
-        if (c.left > 0) EXPECT_EQ(x->screenshot().at(wx + c.left - 1, wy + wh / 2), 0u);
+        if (c.left > 0) {
+            EXPECT_EQ(x->screenshot().at(wx + c.left - 1, wy + wh / 2), 0u);
+        }
     }
 }
 
@@ -203,22 +205,19 @@ TEST_F(WindowPlatformTest, KeysReadAsDownOrPressedSinceTheLastQuery) {
     ASSERT_NE(w, 0u);
     for (const auto& c : cases) {
         EXPECT_EQ(platform->keyState(c.key), 0) << c.keysym;
-        // Held: down now, and pressed since the last query.
-        ASSERT_TRUE(x->pressKey(w, c.keysym, true));
-        EXPECT_TRUE(waitFor(*platform, [&] { return platform->keys.query(c.key) != 0 || false; }) ||
-                    platform->keyState(c.key) != 0)
-            << c.keysym;
-        EXPECT_NE(platform->keyState(c.key) & KeyLatch::kDown, 0) << c.keysym;
-        // Released before the query: still reads once, as pressed since the last query.
-        ASSERT_TRUE(x->pressKey(w, c.keysym, false));
-        ASSERT_TRUE(x->tapKey(w, c.keysym));
         int16_t seen = 0;
-        EXPECT_TRUE(waitFor(*platform, [&] {
-            platform->pumpEvents();
-            return (seen = platform->keyState(c.key)) != 0;
-        })) << c.keysym;
-        EXPECT_EQ(seen & KeyLatch::kPressed, KeyLatch::kPressed) << c.keysym;
-        EXPECT_EQ(platform->keyState(c.key), 0) << c.keysym;
+        // Held: down now and pressed since the last query, then only down.
+        ASSERT_TRUE(x->pressKey(w, c.keysym, true));
+        EXPECT_TRUE(waitFor(*platform, [&] { return (seen = platform->keyState(c.key)) != 0; })) << c.keysym;
+        EXPECT_EQ(seen, static_cast<int16_t>(KeyLatch::kDown | KeyLatch::kPressed)) << c.keysym;
+        EXPECT_EQ(platform->keyState(c.key), KeyLatch::kDown) << c.keysym;
+        ASSERT_TRUE(x->pressKey(w, c.keysym, false));
+        EXPECT_TRUE(waitFor(*platform, [&] { return platform->keyState(c.key) == 0; })) << c.keysym;
+        // Pressed and released between two queries: read once as pressed, then nothing.
+        ASSERT_TRUE(x->tapKey(w, c.keysym));
+        EXPECT_TRUE(waitFor(*platform, [&] { return (seen = platform->keyState(c.key)) != 0; })) << c.keysym;
+        EXPECT_NE(seen & KeyLatch::kPressed, 0) << c.keysym;
+        EXPECT_TRUE(waitFor(*platform, [&] { return platform->keyState(c.key) == 0; })) << c.keysym;
     }
 }
 

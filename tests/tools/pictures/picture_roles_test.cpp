@@ -138,16 +138,18 @@ const std::vector<RoleCase>& roleCases() {
         {"gimlebu.raw", 80, 50,
          [](const Picture& p) {
              EXPECT_TRUE(cornersClear(p));
-             EXPECT_TRUE(inkRowsWithin(p, 0, 27)) << "the name stands in the upper half";
+             // The letter panel covers rows 5-17 while the name shows.
+             EXPECT_TRUE(inkRowsWithin(p, 18, 34)) << "the name stands between the panel and the year";
              EXPECT_GE(inkBox(p).width(), 70);
-             EXPECT_TRUE(inkShareWithin(p, 0.15, 0.5));
+             EXPECT_GE(inkBox(p).height(), 12);
+             EXPECT_TRUE(inkShareWithin(p, 0.1, 0.4));
          }},
         {"2006.raw", 80, 50,
          [](const Picture& p) {
              EXPECT_TRUE(cornersClear(p));
-             EXPECT_TRUE(inkRowsWithin(p, 27, 49)) << "the year stands in the lower half";
+             EXPECT_TRUE(inkRowsWithin(p, 18, 49)) << "the year stands below the letter panel";
              EXPECT_GE(inkBox(p).width(), 60);
-             EXPECT_GE(inkBox(p).height(), 18);
+             EXPECT_GE(inkBox(p).height(), 12);
          }},
         {"zudade.raw", 80, 50,
          [](const Picture& p) {

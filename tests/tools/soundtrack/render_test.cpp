@@ -33,8 +33,9 @@ TEST(Render, AStretchMatchesTheSameStretchOfALongerRender) {
         double to;
         double longerFrom;
     };
-    // Voices begun before the stretch (pads, crash tails) must be caught up, not dropped.
-    const Case cases[] = {{30, 32, 20}, {110, 112, 96}, {390, 392, 380}};
+    // Voices begun before the stretch's pre-roll must be caught up, not dropped or restarted:
+    // the stars' pad is held from beat 0 to 20, the outro's last chord from 577 to 593.
+    const Case cases[] = {{14, 16, 0}, {110, 112, 96}, {590, 592, 570}};
     for (const Case& c : cases) {
         const int64_t from = beatToSample(c.from);
         const int64_t to = beatToSample(c.to);
@@ -44,8 +45,8 @@ TEST(Render, AStretchMatchesTheSameStretchOfALongerRender) {
         const size_t offset = static_cast<size_t>(2 * (from - longerFrom));
         float worst = 0.0f;
         for (size_t i = 0; i < stretch.size(); ++i) worst = std::fmax(worst, std::fabs(stretch[i] - longer[offset + i]));
-        // Only the effects' oldest echoes differ, some 60 dB down.
-        EXPECT_LT(worst, 2e-3f) << c.from;
+        // Only the effects' oldest echoes can differ, and they have died away: 80 dB down at most.
+        EXPECT_LT(worst, 1e-4f) << c.from;
     }
 }
 

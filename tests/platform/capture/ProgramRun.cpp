@@ -1,0 +1,109 @@
+#include "ProgramRun.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> environment(const std::vector<std::string>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        bool changed = false;
+        for (const std::string& c : changes) changed = changed || c.substr(0, c.find('=')) == name;
+        if (!changed) env.push_back(entry);
+    }
+    for (const std::string& c : changes)
+        if (c.find('=') != std::string::npos) env.push_back(c);
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+}  // namespace
+
+bool ProgramRun::start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                       const std::string& outPath, const std::string& errPath) {
+    std::vector<std::string> args = argv;
+    std::vector<std::string> envs = environment(env);
+    std::vector<char*> argp = pointers(args);
+    std::vector<char*> envp = pointers(envs);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int rc = posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) pid_ = -1;
+    return rc == 0;
+}
+
+bool ProgramRun::running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    pid_ = -1;
+    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+}
+
+bool ProgramRun::waitEnd(int timeoutMs) {
+    for (int waited = 0; running(); waited += 10) {
+        if (waited >= timeoutMs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void ProgramRun::signal(int sig) {
+    if (pid_ > 0) kill(pid_, sig);
+}
+
+void ProgramRun::stop() {
+    if (!running()) return;
+    kill(pid_, SIGTERM);
+    if (waitEnd(3000)) return;
+    kill(pid_, SIGKILL);
+    waitEnd(3000);
+}
+
+int runToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env, int timeoutMs,
+             std::string* output) {
+    char name[] = "/tmp/salspura-run-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return -1;
+    close(fd);
+    ProgramRun run;
+    int status = -1;
+    if (run.start(argv, env, name, name)) {
+        if (run.waitEnd(timeoutMs)) status = run.exitStatus;
+        run.stop();
+    }
+    if (output != nullptr) *output = readWholeFile(name);
+    unlink(name);
+    return status;
+}
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}

@@ -1,0 +1,141 @@
+// The whole program in a window on a private Xvfb display: the start-up question as a message
+// box, the show on screen, Escape and the close button ending it with status 0, and a clear
+// failure without a display.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "ProgramRun.h"
+#include "XClient.h"
+#include "XvfbServer.h"
+
+#ifndef SALSPURA_PROGRAM
+#define SALSPURA_PROGRAM "salspura"
+#endif
+
+namespace {
+
+const std::string kCaption = "Brakmo presents Salspura :V";
+XvfbServer* server = nullptr;
+
+bool waitFor(const std::function<bool()>& condition, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+// Distinct colours inside the window's area of the screen.
+int coloursIn(const XScreenshot& shot, int x, int y, int w, int h) {
+    std::vector<uint32_t> seen;
+    for (int sy = y; sy < y + h && sy < shot.height; sy += 4) {
+        for (int sx = x; sx < x + w && sx < shot.width; sx += 4) {
+            const uint32_t p = shot.at(sx, sy);
+            bool known = false;
+            for (uint32_t s : seen) known = known || s == p;
+            if (!known) seen.push_back(p);
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+class WindowShow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new XvfbServer(); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        if (!server->running()) GTEST_SKIP() << "no X server for the window: " << server->why();
+        dir = "/tmp/salspura-window-e2e-" + std::to_string(getpid());
+        mkdir(dir.c_str(), 0755);
+    }
+    void TearDown() override {
+        show.stop();
+        unlink((dir + "/out").c_str());
+        unlink((dir + "/err").c_str());
+        rmdir(dir.c_str());
+    }
+
+    bool startShow(const std::vector<std::string>& extra) {
+        std::vector<std::string> argv = {SALSPURA_PROGRAM, "--mute", "--data", SALSPURA_DATA_DIR};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return show.start(argv, {"DISPLAY=" + server->display(), "WAYLAND_DISPLAY"}, dir + "/out", dir + "/err");
+    }
+
+    std::string dir;
+    ProgramRun show;
+};
+
+TEST_F(WindowShow, RunsFullScreenAndEndsOnEscape) {
+    // Two positional arguments: no question, full screen; a negative delay: no waiting.
+    ASSERT_TRUE(startShow({"--display", "window", "-1", "x"}));
+    XClient x(server->display());
+    ASSERT_TRUE(x.connected());
+    unsigned long w = 0;
+    ASSERT_TRUE(waitFor([&] { return (w = x.findWindow("Salspura")) != 0; }, 30)) << readWholeFile(dir + "/err");
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    ASSERT_TRUE(x.geometry(w, wx, wy, ww, wh));
+    // The show draws: the window's area soon holds more than a couple of colours.
+    EXPECT_TRUE(waitFor([&] { return coloursIn(x.screenshot(), wx, wy, ww, wh) >= 3; }, 30));
+    ASSERT_TRUE(x.tapKey(w, "Escape"));
+    ASSERT_TRUE(show.waitEnd(15000)) << "the show did not end on Escape";
+    EXPECT_EQ(show.exitStatus, 0) << readWholeFile(dir + "/err");
+    EXPECT_EQ(x.findWindow("Salspura"), 0u);
+}
+
+TEST_F(WindowShow, AutoPicksTheWindowWithoutATerminalAndTheCloseButtonEndsIt) {
+    ASSERT_TRUE(startShow({"-1", "x"}));
+    XClient x(server->display());
+    unsigned long w = 0;
+    ASSERT_TRUE(waitFor([&] { return (w = x.findWindow("Salspura")) != 0; }, 30)) << readWholeFile(dir + "/err");
+    ASSERT_TRUE(x.requestClose(w));
+    ASSERT_TRUE(show.waitEnd(15000)) << "the show did not end on the close button";
+    EXPECT_EQ(show.exitStatus, 0) << readWholeFile(dir + "/err");
+}
+
+TEST_F(WindowShow, QuestionAnsweredYesShowsTheWindow) {
+    ASSERT_TRUE(startShow({"--display", "window", "-1"}));
+    XClient x(server->display());
+    unsigned long box = 0;
+    ASSERT_TRUE(waitFor([&] { return (box = x.findWindow(kCaption)) != 0; }, 30)) << readWholeFile(dir + "/err");
+    // Before the answer nothing of the show is on screen.
+    EXPECT_EQ(x.findWindow("Salspura"), 0u);
+    ASSERT_TRUE(x.tapKey(box, "Return"));
+    unsigned long w = 0;
+    ASSERT_TRUE(waitFor([&] { return (w = x.findWindow("Salspura")) != 0; }, 30)) << readWholeFile(dir + "/err");
+    ASSERT_TRUE(x.tapKey(w, "Escape"));
+    ASSERT_TRUE(show.waitEnd(15000));
+    EXPECT_EQ(show.exitStatus, 0) << readWholeFile(dir + "/err");
+}
+
+TEST_F(WindowShow, QuestionCancelledEndsWithoutAShow) {
+    ASSERT_TRUE(startShow({"--display", "window"}));
+    XClient x(server->display());
+    unsigned long box = 0;
+    ASSERT_TRUE(waitFor([&] { return (box = x.findWindow(kCaption)) != 0; }, 30)) << readWholeFile(dir + "/err");
+    ASSERT_TRUE(x.tapKey(box, "Escape"));
+    ASSERT_TRUE(show.waitEnd(15000));
+    EXPECT_EQ(show.exitStatus, 0) << readWholeFile(dir + "/err");
+    EXPECT_EQ(x.findWindow("Salspura"), 0u);
+}
+
+TEST(WindowShowWithoutDisplay, FailsWithAClearMessage) {
+    std::string output;
+    const int status = runToEnd({SALSPURA_PROGRAM, "--display", "window", "--mute", "--data", SALSPURA_DATA_DIR, "-1", "x"},
+                                {"DISPLAY", "WAYLAND_DISPLAY"}, 30000, &output);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("cannot open a window"), std::string::npos) << output;
+    EXPECT_NE(output.find("no display"), std::string::npos) << output;
+}
+
+}  // namespace
