@@ -4,15 +4,14 @@ namespace {
 
 bool isBlank(int ch) { return ch == 0 || ch == 32 || ch == 255; }
 
-// Glyphs whose ink is a small part of the cell, so the cell reads as its background.
+// Marks whose ink is a small part of the cell: on a coloured field the cell reads as the field.
 bool isThin(int ch) {
     switch (ch) {
     case '.': case ',': case '\'': case '`': case '-': case '_': case ':': case ';':
-    case '"': case '~': case '^':
-    case 176: case 249: case 250:
+    case '"': case '~': case '^': case 249: case 250:
         return true;
     default:
-        return isBlank(ch);
+        return false;
     }
 }
 
@@ -40,5 +39,10 @@ CellLook lookOfPair(uint16_t upper, uint16_t lower) {
 
 int dominantColour(uint16_t cell) {
     const int ch = cell & 0xFF;
-    return isThin(ch) ? (cell >> 12) & 15 : (cell >> 8) & 15;
+    const int fg = (cell >> 8) & 15;
+    const int bg = (cell >> 12) & 15;
+    if (isBlank(ch)) return bg;
+    // On black a thin mark is what there is to see (a star); on a colour the colour is.
+    if (isThin(ch)) return bg == 0 ? fg : bg;
+    return fg;
 }

@@ -27,6 +27,6 @@ CellLook lookOfCell(uint16_t cell);
 // The look of two screen cells, one above the other, squeezed into one terminal cell.
 CellLook lookOfPair(uint16_t upper, uint16_t lower);
 
-// The colour a cell mostly covers: the background for blanks and thin marks (full stops, commas,
-// dashes, the light shade), the foreground for everything else.
+// The colour a cell shows most: the background for blanks and for thin marks (full stops,
+// commas, dashes) on a colour; the foreground for everything else, thin marks on black included.
 int dominantColour(uint16_t cell);

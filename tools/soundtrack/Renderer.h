@@ -1,7 +1,6 @@
 // Renders any stretch of the song from its sorted score into interleaved stereo floats (left,
-// right), every sample within the master's ceiling. Voices that began before the stretch are run
-// silently up to it and the effects warm up over three seconds of pre-roll, so a stretch sounds as it
-// does in the whole song; the same stretch always gives the same samples.
+// right), within the master's ceiling. Voices begun earlier are run silently up to the stretch
+// and the effects warm up over 3 s of pre-roll, so a stretch sounds as in the whole song.
 #pragma once
 
 #include <cstdint>

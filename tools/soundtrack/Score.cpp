@@ -102,7 +102,10 @@ void Score::chords(const Part& part, const std::vector<ChordSpan>& spans, int lo
         const size_t count = tones.size();
         for (size_t t = 0; t < count; ++t) {
             Part fanned = part;
-            if (count > 1) fanned.pan = part.pan + spread * (2.0f * static_cast<float>(t) / static_cast<float>(count - 1) - 1.0f);
+            if (count > 1) {
+                const float across = static_cast<float>(t) / static_cast<float>(count - 1);
+                fanned.pan = part.pan + spread * (2.0f * across - 1.0f);
+            }
             note(fanned, span.beat, span.length * gate, static_cast<float>(tones[t]));
         }
     }

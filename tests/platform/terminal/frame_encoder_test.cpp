@@ -225,7 +225,8 @@ TEST(FrameEncoder, CompactModeShowsDominantColoursAsHalfBlocks) {
         {"block over blank", makeCell(219, 14, 0), makeCell(' ', 3, 1), {CellLook::kUpperHalf, 14, 1}},
         {"letter over nothing", makeCell('A', 15, 4), makeCell(0, 0, 0), {CellLook::kUpperHalf, 15, 0}},
         {"full stop reads as its background", makeCell('.', 15, 4), makeCell('#', 2, 4), {CellLook::kUpperHalf, 4, 2}},
-        {"light shade reads as its background", makeCell(176, 12, 1), makeCell(178, 12, 1), {CellLook::kUpperHalf, 1, 12}},
+        {"a star on black shows", makeCell('.', 15, 0), makeCell(0, 0, 0), {CellLook::kUpperHalf, 15, 0}},
+        {"light shade reads as its ink", makeCell(176, 12, 1), makeCell(' ', 12, 1), {CellLook::kUpperHalf, 12, 1}},
         {"same colour twice is a patch", makeCell(219, 5, 0), makeCell(' ', 0, 5), {CellLook::kSolid, 5, 5}},
     };
     for (const PairCase& k : cases) {

@@ -172,7 +172,10 @@ inline std::vector<float> onsetStrength(const Decoded& audio, int64_t from, int 
         bandEnvelope(audio, from - static_cast<int64_t>(perWindow) * fine, count + 2 * perWindow, fine, lowHz, highHz);
     const auto energy = [&](int first) {
         double sum = 0.0;
-        for (int i = first; i < first + perWindow; ++i) sum += static_cast<double>(envelope[static_cast<size_t>(i)]) * envelope[static_cast<size_t>(i)];
+        for (int i = first; i < first + perWindow; ++i) {
+            const double value = envelope[static_cast<size_t>(i)];
+            sum += value * value;
+        }
         return sum / perWindow + 1e-9;
     };
     std::vector<float> strength;

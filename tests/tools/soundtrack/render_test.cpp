@@ -44,7 +44,8 @@ TEST(Render, AStretchMatchesTheSameStretchOfALongerRender) {
         const std::vector<float> longer = renderSection(song(), longerFrom, to);
         const size_t offset = static_cast<size_t>(2 * (from - longerFrom));
         float worst = 0.0f;
-        for (size_t i = 0; i < stretch.size(); ++i) worst = std::fmax(worst, std::fabs(stretch[i] - longer[offset + i]));
+        for (size_t i = 0; i < stretch.size(); ++i)
+            worst = std::fmax(worst, std::fabs(stretch[i] - longer[offset + i]));
         // Only the effects' oldest echoes can differ, and they have died away: 80 dB down at most.
         EXPECT_LT(worst, 1e-4f) << c.from;
     }

@@ -89,7 +89,8 @@ TEST(Voices, PitchedVoicesPlayTheirNote) {
         double best = -1e30;
         for (int lag = static_cast<int>(0.6 * period); lag <= static_cast<int>(1.6 * period); ++lag) {
             double sum = 0.0;
-            for (size_t i = from; i < from + length; ++i) sum += static_cast<double>(sound[i]) * sound[i + static_cast<size_t>(lag)];
+            for (size_t i = from; i < from + length; ++i)
+                sum += static_cast<double>(sound[i]) * sound[i + static_cast<size_t>(lag)];
             if (sum > best) {
                 best = sum;
                 bestLag = lag;
