@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -74,6 +75,8 @@ int32_t readStartDelay(const std::string& text) {
 }
 
 bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error) {
+    static const char* const recordOnly[] = {"--frames", "--format", "--seed", "--tick0", "--keys", "--scale"};
+    std::set<std::string> seen;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
         if (word.size() < 2 || word.compare(0, 2, "--") != 0) {
@@ -93,6 +96,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
             value = word.substr(eq + 1);
             hasValue = true;
         }
+        seen.insert(name);
         auto takeValue = [&]() -> bool {
             if (hasValue) return true;
             if (i + 1 >= argc) {
@@ -205,6 +209,18 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
             error = "unknown option " + name;
             return false;
         }
+    }
+    // Recording options mean nothing to the live show; say so rather than ignore them.
+    if (!options.record) {
+        for (const char* name : recordOnly) {
+            if (seen.count(name) != 0) {
+                error = std::string(name) + " only applies with --record DIR";
+                return false;
+            }
+        }
+    } else if (seen.count("--start-beat") != 0) {
+        error = "--start-beat applies to the live show only; a recording always starts at frame 0";
+        return false;
     }
     return true;
 }

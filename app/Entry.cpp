@@ -57,8 +57,9 @@ int runLive(const Options& options) {
     }
 
     auto audio = makeDeviceAudio(options.mute, monotonicMs);
-    // Beat b starts at 300 b - 10 ms: the music starts there and the script falls through to it.
-    if (options.startBeat > 0) setAudioStartMs(*audio, 300 * options.startBeat - 10);
+    // Beat b starts after 300 b - 10 ms: the music starts just inside it and the script falls
+    // through to the scene running then.
+    if (options.startBeat > 0) setAudioStartMs(*audio, 300 * options.startBeat - 9);
     int status = 0;
     std::string silence;
     if (display == DisplayChoice::Terminal) {

@@ -87,5 +87,5 @@ void Demo::titleScene() {
     } else if (clock.isWithin(102, 6, 1)) {
         zudadeImage->drawRotoZoom(219, 0, 0, 0, kPi / 2, 1.0, 1.0);
     }
-    if (beforeEnd) glowDiamonds(*screen, MusicPlayer::musicTime());
+    if (!clock.isPast(104, 1)) glowDiamonds(*screen, MusicPlayer::musicTime());
 }

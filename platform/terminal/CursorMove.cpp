@@ -1,30 +1,34 @@
 #include "platform/terminal/CursorMove.h"
 
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
+// A candidate sequence built in place; frames make thousands of these, so no formatting calls.
 struct Candidate {
-    char text[40];
+    char text[32];
     int length = 0;
+
+    void put(char ch) { text[length++] = ch; }
+    void number(int n) {
+        char digits[12];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        while (count > 0) put(digits[--count]);
+    }
+    // CSI n X, with n left out when it is 1 (the default of every sequence used here).
+    void relative(int n, char final) {
+        put('\x1b');
+        put('[');
+        if (n != 1) number(n);
+        put(final);
+    }
+    void horizontal(int fromCol, int toCol) {
+        if (toCol > fromCol) relative(toCol - fromCol, 'C');
+        if (toCol < fromCol) relative(fromCol - toCol, 'D');
+    }
 };
-
-// CSI n X, with n left out when it is 1 (the default of every sequence used here).
-int relative(char* out, int n, char final) {
-    if (n == 1) return std::snprintf(out, 8, "\x1b[%c", final);
-    return std::snprintf(out, 16, "\x1b[%d%c", n, final);
-}
-
-int horizontal(char* out, int fromCol, int toCol) {
-    if (fromCol == toCol) return 0;
-    if (toCol > fromCol) return relative(out, toCol - fromCol, 'C');
-    return relative(out, fromCol - toCol, 'D');
-}
-
-int absoluteColumn(char* out, int toCol) {
-    return toCol == 0 ? std::snprintf(out, 8, "\x1b[G") : std::snprintf(out, 16, "\x1b[%dG", toCol + 1);
-}
 
 void keepShorter(Candidate& best, const Candidate& c) {
     if (c.length < best.length) best = c;
@@ -32,34 +36,39 @@ void keepShorter(Candidate& best, const Candidate& c) {
 
 Candidate bestMove(int fromRow, int fromCol, int toRow, int toCol) {
     Candidate best;
-    if (toRow == 0 && toCol == 0)
-        best.length = std::snprintf(best.text, sizeof best.text, "\x1b[H");
-    else if (toCol == 0)
-        best.length = std::snprintf(best.text, sizeof best.text, "\x1b[%dH", toRow + 1);
-    else
-        best.length = std::snprintf(best.text, sizeof best.text, "\x1b[%d;%dH", toRow + 1, toCol + 1);
+    best.put('\x1b');
+    best.put('[');
+    if (toRow != 0 || toCol != 0) best.number(toRow + 1);
+    if (toCol != 0) {
+        best.put(';');
+        best.number(toCol + 1);
+    }
+    best.put('H');
     if (fromRow < 0) return best;
 
-    Candidate c;
     if (fromRow == toRow) {
-        c.length = absoluteColumn(c.text, toCol);
+        Candidate c;
+        c.relative(toCol + 1, 'G');
         keepShorter(best, c);
         if (fromCol >= 0) {
-            c.length = horizontal(c.text, fromCol, toCol);
-            keepShorter(best, c);
+            Candidate h;
+            h.horizontal(fromCol, toCol);
+            keepShorter(best, h);
         }
         return best;
     }
     const bool down = toRow > fromRow;
     const int rows = down ? toRow - fromRow : fromRow - toRow;
     // Next/previous line lands in column 0 whatever the column was.
-    c.length = relative(c.text, rows, down ? 'E' : 'F');
-    c.length += horizontal(c.text + c.length, 0, toCol);
+    Candidate c;
+    c.relative(rows, down ? 'E' : 'F');
+    c.horizontal(0, toCol);
     keepShorter(best, c);
     if (fromCol >= 0) {
-        c.length = relative(c.text, rows, down ? 'B' : 'A');
-        c.length += horizontal(c.text + c.length, fromCol, toCol);
-        keepShorter(best, c);
+        Candidate v;
+        v.relative(rows, down ? 'B' : 'A');
+        v.horizontal(fromCol, toCol);
+        keepShorter(best, v);
     }
     return best;
 }

@@ -1,9 +1,6 @@
-// Turns frames of the show's 80x50 cells into the bytes a terminal needs to show them: UTF-8
-// code page 437 glyphs, colours as 16 ANSI colours or 24-bit VGA RGB, cursor moves. Pure: cells
-// in, bytes out, no I/O. It remembers the last frame it encoded and sends only what changed, a
-// colour code only where the colour changes, and rewrites short unchanged gaps instead of moving
-// over them. Compact layout shows two screen rows per terminal line (80x25). No byte below 0x20
-// other than ESC, and no 0x7F, is ever produced.
+// Turns frames of 80x50 cells into terminal bytes (UTF-8 glyphs, 16 ANSI or 24-bit colours, CSI
+// moves), sending only what changed since the last frame. Pure: cells in, bytes out, no I/O.
+// Compact layout fits two rows per line (80x25). Never emits a C0 byte other than ESC, nor DEL.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,6 @@
-// Turns the bytes a terminal sends into key events and query replies. Pure: bytes and the time
-// they arrived in, events out. Knows the xterm and Linux console encodings (CSI, SS3, ESC[[E),
-// the kitty keyboard protocol (CSI u with press/repeat/release), xterm's modifyOtherKeys form,
-// and the replies to the kitty flags, DA1 and DECRQM queries. A lone Escape is told from the
-// start of a sequence by kEscapeTimeoutMs of silence; unknown sequences are skipped whole.
+// Turns terminal input bytes (xterm and Linux console keys, kitty CSI u events, query replies)
+// into events. Pure: bytes and their arrival time (ms) in, events out. A lone Escape is told from
+// a sequence by kEscapeTimeoutMs of silence; unknown sequences are skipped whole.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,5 @@
-// The signals a terminal program must answer, caught as flags for the main loop to act on:
-// SIGINT, SIGTERM and SIGHUP ask the show to end, SIGTSTP to suspend, SIGCONT to come back,
-// SIGWINCH to fit a new size. What cannot wait (a second ending signal while the first is still
-// unanswered, or a crash) writes the armed restore bytes and line modes from the handler itself.
+// Signals caught as flags for the main loop (end: INT/TERM/HUP; TSTP, CONT, WINCH). What cannot
+// wait (a second end signal, a crash) restores the terminal from the handler with armed bytes.
 // Process-wide: one watch at a time.
 #pragma once
 

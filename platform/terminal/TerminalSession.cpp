@@ -141,7 +141,10 @@ void TerminalSession::applyEvent(const InputEvent& e) {
     case InputEvent::Kind::KeyPress: keys.press(e.code, now); break;
     case InputEvent::Kind::KeyRepeat: keys.repeat(e.code, now); break;
     case InputEvent::Kind::KeyRelease: keys.release(e.code, now); break;
-    case InputEvent::Kind::Text: typed += static_cast<char>(e.code); break;
+    case InputEvent::Kind::Text:
+        // Typed text matters only to the question; during the show it is dropped.
+        if (asking_) typed += static_cast<char>(e.code);
+        break;
     case InputEvent::Kind::Interrupt:
         if (endSignal == 0) endSignal = SIGINT;
         break;

@@ -1,8 +1,6 @@
-// Everything the show does with one terminal: raw input pumped into key state, the signals
-// answered (end, suspend and resume, resize), the start-up question, the screen taken over with
-// probed features and given back as it was found, frames fitted to the window (full, compact
-// or a size notice) and written once each, and notices held back until the terminal is
-// restored. Times are monotonic milliseconds; ticks wrap at 2^32.
+// Everything the show does with one terminal: input pumped into key state, signals answered,
+// the start-up question, the screen taken over and given back as found, frames fitted to the
+// window (full, compact or a size notice). Times are monotonic ms; ticks wrap at 2^32.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
-// The terminal device under the show: the input and output descriptors, the saved line modes
-// and the raw mode the show runs in (no echo, no line editing, no signal keys, reads that never
-// block: VMIN 0, VTIME 0, so O_NONBLOCK, shared with the shell, is never touched), the window
-// size, and whole writes. Failures (no tty, a hung-up line) are quietly tolerated.
+// The tty under the show: saved line modes, the raw mode it runs in (reads never block through
+// VMIN/VTIME 0, so O_NONBLOCK, shared with the shell, is never set), window size, whole writes.
+// Failures (no tty, a hung-up line) are quietly tolerated.
 #pragma once
 
 #include <termios.h>

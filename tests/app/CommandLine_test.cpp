@@ -78,6 +78,8 @@ TEST(CommandLine, UsageErrorsAreReported) {
         {"--frames", "x"},    {"--frames", "-1:4"},  {"--format", "gif"}, {"--tick0", "-1"},
         {"--tick0", "4294967296"}, {"--start-beat", "abc"}, {"--mute=yes"}, {"--scale", "0"},
         {"--record"},         {"--seed", "1e3"},
+        // Recording options without a recording, and a start beat with one.
+        {"--frames", "1:2"},  {"--keys", "F5@1"},   {"--format", "png"}, {"--record", "x", "--start-beat", "3"},
     };
     for (const auto& words : bad) {
         bool ok = true;

@@ -1,8 +1,6 @@
-// A small terminal for tests: takes the bytes a program writes and keeps what a terminal would
-// show (cells with code point, foreground and background), the cursor, the main and alternate
-// screens, the modes (cursor, autowrap, synchronized output), the title stack and the kitty
-// keyboard flag stack. Everything it does not understand is listed in errors, so a test can
-// insist that a program sends nothing else. Autowrap is honoured; no scrolling regions.
+// A small terminal for tests: replays a program's output into cells (code point, colours), the
+// cursor, both screens, modes, title and kitty flag stacks. Anything it does not understand goes
+// to errors, so tests can insist nothing else was sent. No scrolling regions.
 #pragma once
 
 #include <cstdint>

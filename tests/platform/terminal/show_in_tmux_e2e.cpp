@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -130,7 +131,10 @@ const ShowCase kShows[] = {
     {"100x40 compact, SIGHUP", 100, 40, "24bit", Look::Compact, Ending::Hup, 128 + SIGHUP},
 };
 
+bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
 TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     for (const ShowCase& k : kShows) {
         SCOPED_TRACE(k.name);
         const std::string statusFile = "/tmp/salspura-e2e-status-" + std::to_string(getpid());
@@ -172,6 +176,7 @@ TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
 }
 
 TEST(ShowInTmux, SuspendAndResumeFromAShell) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     Tmux show(80, 50, "env PS1='$ ' bash --norc --noprofile -i");
     ASSERT_TRUE(waitFor([&] { return show.capture().find("$") != std::string::npos; }, 10));
     show.keys(quote(showCommand("")) + " Enter");
