@@ -12,48 +12,20 @@
 #include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
 #include "snake/SnakeGame.h"
+#include "tests/support/FixedPlatform.h"
 
 namespace {
 
-class NullPresenter : public Presenter {
+// A fixed seed for the fountain, and an arrow key now and then, so the player's snake turns.
+class TurningPlatform : public FixedPlatform {
 public:
-    void open(bool) override {}
-    void present(const uint16_t*) override {}
+    TurningPlatform() { calendar = 1700000000; }
+    int16_t keyState(int key) override { return (++keyReads % 7 == 0 && key == KeyRight) ? 1 : 0; }
+    unsigned keyReads = 0;
 };
 
-class NullAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return false; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
-    }
-};
-
-class BenchPlatform : public Platform {
-public:
-    uint32_t tickCount() override { return 0; }
-    // An arrow key now and then, so the player's snake turns.
-    int16_t keyState(int key) override { return (++queries % 7 == 0 && key == KeyRight) ? 1 : 0; }
-    void sleepMs(uint32_t) override {}
-    void waitUntilAfter(uint32_t) override {}
-    int64_t calendarSeconds() override { return 1700000000; }
-    Answer ask(const std::string&, const std::string&) override { return Answer::None; }
-    void notify(const std::string&, const std::string&) override {}
-    Presenter& presenter() override { return presenterStub; }
-    AudioService& audio() override { return audioStub; }
-    unsigned queries = 0;
-    NullPresenter presenterStub;
-    NullAudio audioStub;
-};
-
-BenchPlatform& benchPlatform() {
-    static BenchPlatform p;
+TurningPlatform& benchPlatform() {
+    static TurningPlatform p;
     installPlatform(&p);
     return p;
 }

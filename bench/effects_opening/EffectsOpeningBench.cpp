@@ -9,54 +9,13 @@
 #include "effects/Random.h"
 #include "effects/StarStreaks.h"
 #include "platform/Platform.h"
+#include "tests/support/FixedPlatform.h"
 
 namespace {
 
-class NullPresenter : public Presenter {
-public:
-    void open(bool) override {}
-    void present(const uint16_t*) override {}
-};
-
-class SilentAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return false; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0;
-    }
-};
-
-// A clock the benchmark moves by hand; stepPerRead > 0 makes it run during a frame too.
-class BenchPlatform : public Platform {
-public:
-    uint32_t tick = 0;
-    uint32_t stepPerRead = 0;
-    uint32_t tickCount() override {
-        const uint32_t now = tick;
-        tick += stepPerRead;
-        return now;
-    }
-    int16_t keyState(int) override { return 0; }
-    void sleepMs(uint32_t) override {}
-    void waitUntilAfter(uint32_t) override {}
-    int64_t calendarSeconds() override { return 0; }
-    Answer ask(const std::string&, const std::string&) override { return Answer::None; }
-    void notify(const std::string&, const std::string&) override {}
-    Presenter& presenter() override { return presenterStub; }
-    AudioService& audio() override { return audioStub; }
-
-    NullPresenter presenterStub;
-    SilentAudio audioStub;
-};
-
-BenchPlatform& benchPlatform() {
-    static BenchPlatform p;
+// One platform for every benchmark; they move its clock by hand or let it run per read.
+FixedPlatform& benchPlatform() {
+    static FixedPlatform p;
     installPlatform(&p);
     return p;
 }
@@ -82,7 +41,7 @@ BENCHMARK(BM_FireBurn);
 // The show's case: the clock moves about once a millisecond, a few times in a frame.
 void BM_FireBurnFlicker(benchmark::State& state) {
     auto screen = makeScreen();
-    BenchPlatform& clock = benchPlatform();
+    FixedPlatform& clock = benchPlatform();
     clock.stepPerRead = 0;
     Fire fire(*screen);
     for (int i = 0; i < 100; ++i) {
@@ -101,7 +60,7 @@ BENCHMARK(BM_FireBurnFlicker);
 // Worst case: a clock that moves on every read, so every heat value takes its own sine.
 void BM_FireBurnFlickerRunningClock(benchmark::State& state) {
     auto screen = makeScreen();
-    BenchPlatform& clock = benchPlatform();
+    FixedPlatform& clock = benchPlatform();
     clock.stepPerRead = 1;
     Fire fire(*screen);
     for (int i = 0; i < 100; ++i) fire.burnFlicker(176);

@@ -13,43 +13,9 @@
 #include "images/Rotozoomer.h"
 #include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
+#include "tests/support/FixedPlatform.h"
 
 namespace {
-
-class NullPresenter : public Presenter {
-public:
-    void open(bool) override {}
-    void present(const uint16_t*) override {}
-};
-
-class NullAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return false; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0;
-    }
-};
-
-class NullPlatform : public Platform {
-public:
-    uint32_t tickCount() override { return 0; }
-    int16_t keyState(int) override { return 0; }
-    void sleepMs(uint32_t) override {}
-    void waitUntilAfter(uint32_t) override {}
-    int64_t calendarSeconds() override { return 0; }
-    Answer ask(const std::string&, const std::string&) override { return Answer::None; }
-    void notify(const std::string&, const std::string&) override {}
-    Presenter& presenter() override { return presenterImpl; }
-    AudioService& audio() override { return audioImpl; }
-    NullPresenter presenterImpl;
-    NullAudio audioImpl;
-};
 
 // One screen, pictures and a texture written once to a temporary folder and loaded for real.
 struct Scene {
@@ -80,7 +46,7 @@ struct Scene {
     }
     std::unique_ptr<Image> load(int w, int h) { return std::make_unique<Image>(*screen, write(w, h), w, h); }
 
-    NullPlatform platformImpl;
+    FixedPlatform platformImpl;
     std::unique_ptr<AsciiEngine> screen;
     std::string dir;
     std::unique_ptr<Image> picture;

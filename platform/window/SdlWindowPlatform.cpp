@@ -1,5 +1,6 @@
 #include "platform/window/SdlWindowPlatform.h"
 
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/terminal/MonotonicClock.h"
@@ -33,6 +34,23 @@ int showKey(SDL_Keycode sym) {
         default:
             return -1;
     }
+}
+
+constexpr const char* kNoDisplayHint = "use --record DIR to render the show into files";
+
+bool isInvisibleDriver(const char* driver) {
+    return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+           SDL_strcasecmp(driver, "evdev") == 0;
+}
+
+std::string displayProblem() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0)) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string names;
+    if (x != nullptr && *x != 0) names = std::string("DISPLAY=") + x;
+    if (wayland != nullptr && *wayland != 0) names += std::string(names.empty() ? "" : ", ") + "WAYLAND_DISPLAY=" + wayland;
+    return "the display " + names + " does not answer";
 }
 
 bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
@@ -142,8 +160,16 @@ std::unique_ptr<SdlWindowPlatform> makeSdlWindowPlatform(std::unique_ptr<AudioSe
     VgaFont font;
     if (!loadVgaFont(fontPath, font, error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display can be opened (") + SDL_GetError() +
-                "); is DISPLAY or WAYLAND_DISPLAY set? Use --record DIR to render the show into files";
+        error = std::string("no display can be opened (") + SDL_GetError() + "); " + kNoDisplayHint;
+        return nullptr;
+    }
+    // SDL falls back to drawing nowhere when no real display answers; that is only wanted
+    // when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && isInvisibleDriver(driver) && (requested == nullptr || SDL_strcasecmp(requested, driver) != 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display can be opened (" + displayProblem() + "); " + kNoDisplayHint;
         return nullptr;
     }
     auto platform = std::make_unique<SdlWindowPlatform>(std::move(audio), font);

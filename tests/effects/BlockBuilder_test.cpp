@@ -8,44 +8,9 @@
 
 #include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
+#include "tests/support/FixedPlatform.h"
 
 namespace {
-
-// A platform whose presenter shows nothing; the screen needs one to open.
-class QuietPresenter : public Presenter {
-public:
-    void open(bool) override {}
-    void present(const uint16_t*) override {}
-};
-
-class SilentAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return false; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
-    }
-};
-
-class TestPlatform : public Platform {
-public:
-    uint32_t tickCount() override { return 0; }
-    int16_t keyState(int) override { return 0; }
-    void sleepMs(uint32_t) override {}
-    void waitUntilAfter(uint32_t) override {}
-    int64_t calendarSeconds() override { return 0; }
-    Answer ask(const std::string&, const std::string&) override { return Answer::No; }
-    void notify(const std::string&, const std::string&) override {}
-    Presenter& presenter() override { return shown; }
-    AudioService& audio() override { return sound; }
-    QuietPresenter shown;
-    SilentAudio sound;
-};
 
 class BlockBuilderTest : public ::testing::Test {
 protected:
@@ -61,7 +26,7 @@ protected:
         for (int k = 0; k < n; ++k) blocks->grow();
     }
 
-    TestPlatform testPlatform;
+    FixedPlatform testPlatform;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<BlockBuilder> blocks;
 };

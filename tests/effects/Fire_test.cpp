@@ -11,61 +11,9 @@
 
 #include "effects/Random.h"
 #include "platform/Platform.h"
+#include "tests/support/FixedPlatform.h"
 
 namespace {
-
-class NullPresenter : public Presenter {
-public:
-    void open(bool) override {}
-    void present(const uint16_t*) override {}
-};
-
-class SilentAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return false; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0;
-    }
-};
-
-// A clock that stands still and keys that read from a table; key queries are logged.
-class FixedPlatform : public Platform {
-public:
-    uint32_t tick = 0;
-    // Added to the tick after every read, for a clock that runs during a frame.
-    uint32_t stepPerRead = 0;
-    int tickReads = 0;
-    std::map<int, int16_t> keys;
-    std::vector<int> queried;
-
-    uint32_t tickCount() override {
-        ++tickReads;
-        const uint32_t now = tick;
-        tick += stepPerRead;
-        return now;
-    }
-    int16_t keyState(int key) override {
-        queried.push_back(key);
-        auto it = keys.find(key);
-        return it == keys.end() ? 0 : it->second;
-    }
-    void sleepMs(uint32_t) override {}
-    void waitUntilAfter(uint32_t) override {}
-    int64_t calendarSeconds() override { return 0; }
-    Answer ask(const std::string&, const std::string&) override { return Answer::None; }
-    void notify(const std::string&, const std::string&) override {}
-    Presenter& presenter() override { return presenterStub; }
-    AudioService& audio() override { return audioStub; }
-
-    NullPresenter presenterStub;
-    SilentAudio audioStub;
-};
 
 constexpr int kCols = 240;
 constexpr int kRows = 100;
@@ -76,6 +24,8 @@ protected:
     void SetUp() override {
         installPlatform(&fake);
         fake.tick = 1234;
+        // The key tests check which keys the fire asks for, and in what order.
+        fake.logKeys = true;
         screen = std::make_unique<AsciiEngine>(80, 50, 0);
         fire = std::make_unique<Fire>(*screen);
     }
@@ -440,12 +390,12 @@ TEST_F(FireTest, FlickerKeysF9StopsF8RestartsF8Wins) {
     for (const KeyCase& c : cases) {
         SetUp();
         fake.keys = {{KeyF9, c.f9}, {KeyF8, c.f8}};
-        fake.queried.clear();
+        fake.queries.clear();
         fire->fuelRepeats = 0;
         fire->fuelStopped = c.before;
         fire->burnFlicker(176);
         EXPECT_EQ(fire->fuelStopped, c.after) << c.f9 << " " << c.f8 << " " << c.before;
-        EXPECT_EQ(fake.queried, (std::vector<int>{KeyF9, KeyF8}));
+        EXPECT_EQ(fake.queries, (std::vector<int>{KeyF9, KeyF8}));
     }
 }
 
@@ -453,7 +403,7 @@ TEST_F(FireTest, BurnIgnoresTheKeys) {
     fake.keys = {{KeyF9, 1}};
     fire->burn(-1);
     EXPECT_EQ(fire->fuelStopped, 0);
-    EXPECT_TRUE(fake.queried.empty());
+    EXPECT_TRUE(fake.queries.empty());
 }
 
 struct TickCase {

@@ -10,44 +10,9 @@
 
 #include "effects/LetterPattern.h"
 #include "platform/Platform.h"
+#include "tests/support/FixedPlatform.h"
 
 namespace {
-
-class NullPresenter : public Presenter {
-public:
-    void open(bool) override {}
-    void present(const uint16_t*) override {}
-};
-
-class SilentAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return false; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0;
-    }
-};
-
-class FixedPlatform : public Platform {
-public:
-    uint32_t tickCount() override { return 0; }
-    int16_t keyState(int) override { return 0; }
-    void sleepMs(uint32_t) override {}
-    void waitUntilAfter(uint32_t) override {}
-    int64_t calendarSeconds() override { return 0; }
-    Answer ask(const std::string&, const std::string&) override { return Answer::None; }
-    void notify(const std::string&, const std::string&) override {}
-    Presenter& presenter() override { return presenterStub; }
-    AudioService& audio() override { return audioStub; }
-
-    NullPresenter presenterStub;
-    SilentAudio audioStub;
-};
 
 struct Block {
     int first, last;

@@ -10,45 +10,9 @@
 #include "effects/Random.h"
 #include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
+#include "tests/support/FixedPlatform.h"
 
 namespace {
-
-class NullPresenter : public Presenter {
-public:
-    void open(bool) override {}
-    void present(const uint16_t*) override {}
-};
-
-class NullAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return false; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
-    }
-};
-
-// The fountain reads only the calendar clock, for its seed.
-class TestPlatform : public Platform {
-public:
-    uint32_t tickCount() override { return 0; }
-    int16_t keyState(int) override { return 0; }
-    void sleepMs(uint32_t) override {}
-    void waitUntilAfter(uint32_t) override {}
-    int64_t calendarSeconds() override { return calendar; }
-    Answer ask(const std::string&, const std::string&) override { return Answer::None; }
-    void notify(const std::string&, const std::string&) override {}
-    Presenter& presenter() override { return presenterStub; }
-    AudioService& audio() override { return audioStub; }
-    int64_t calendar = 1234567890;
-    NullPresenter presenterStub;
-    NullAudio audioStub;
-};
 
 // An independent model of the show's generator, for the expected shuffle.
 struct ModelRandom {
@@ -64,6 +28,8 @@ uint16_t blockCell(int colour) { return static_cast<uint16_t>((colour << 8) | 21
 class ParticleFountainTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The fountain reads only the calendar clock, for its seed.
+        platformStub.calendar = 1234567890;
         installPlatform(&platformStub);
         screen = std::make_unique<AsciiEngine>(80, 50, 0);
         fountain = std::make_unique<ParticleFountain>(*screen);
@@ -81,7 +47,7 @@ protected:
         fountain->liveCount = ParticleFountain::kPoolSize;
     }
 
-    TestPlatform platformStub;
+    FixedPlatform platformStub;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<ParticleFountain> fountain;
 };

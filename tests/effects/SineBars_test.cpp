@@ -7,44 +7,9 @@
 
 #include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
+#include "tests/support/FixedPlatform.h"
 
 namespace {
-
-class NullPresenter : public Presenter {
-public:
-    void open(bool) override {}
-    void present(const uint16_t*) override {}
-};
-
-class NullAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return false; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
-    }
-};
-
-// The bars ask nothing of the platform; the screen only needs a presenter to open.
-class TestPlatform : public Platform {
-public:
-    uint32_t tickCount() override { return 0; }
-    int16_t keyState(int) override { return 0; }
-    void sleepMs(uint32_t) override {}
-    void waitUntilAfter(uint32_t) override {}
-    int64_t calendarSeconds() override { return 0; }
-    Answer ask(const std::string&, const std::string&) override { return Answer::None; }
-    void notify(const std::string&, const std::string&) override {}
-    Presenter& presenter() override { return presenterStub; }
-    AudioService& audio() override { return audioStub; }
-    NullPresenter presenterStub;
-    NullAudio audioStub;
-};
 
 constexpr double kPi = 3.141592653589793;
 
@@ -74,7 +39,7 @@ protected:
         return p;
     }
 
-    TestPlatform platformStub;
+    FixedPlatform platformStub;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<SineBars> bars;
 };

@@ -18,45 +18,9 @@
 #include "images/RawFile.h"
 #include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
+#include "tests/support/FixedPlatform.h"
 
 namespace imagetest {
-
-class QuietPresenter : public Presenter {
-public:
-    void open(bool) override {}
-    void present(const uint16_t*) override {}
-};
-
-class QuietAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return false; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0;
-    }
-};
-
-// Fixed clock, no keys: the picture code never asks, the screen only opens the presenter.
-class QuietPlatform : public Platform {
-public:
-    uint32_t tickCount() override { return 0; }
-    int16_t keyState(int) override { return 0; }
-    void sleepMs(uint32_t) override {}
-    void waitUntilAfter(uint32_t) override {}
-    int64_t calendarSeconds() override { return 0; }
-    Answer ask(const std::string&, const std::string&) override { return Answer::None; }
-    void notify(const std::string&, const std::string&) override {}
-    Presenter& presenter() override { return presenterImpl; }
-    AudioService& audio() override { return audioImpl; }
-
-    QuietPresenter presenterImpl;
-    QuietAudio audioImpl;
-};
 
 // 'x' in light grey on blue: no picture operation ever writes this cell.
 constexpr uint16_t kMarker = 0x1778;
@@ -126,7 +90,7 @@ protected:
         return image;
     }
 
-    QuietPlatform quiet;
+    FixedPlatform quiet;
     std::unique_ptr<AsciiEngine> screen;
     TempDir dir;
     int pictures = 0;

@@ -14,50 +14,14 @@
 #include "images/DataPath.h"
 #include "images/RawFile.h"
 #include "platform/Platform.h"
+#include "tests/support/FixedPlatform.h"
 
 namespace snaketest {
 
-class NullPresenter : public Presenter {
-public:
-    void open(bool) override {}
-    void present(const uint16_t*) override {}
-};
-
-class NullAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return false; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
-    }
-};
-
 // Keys in `held` read non-zero on every query; every query is logged in order.
-class KeyTablePlatform : public Platform {
+class KeyTablePlatform : public FixedPlatform {
 public:
-    uint32_t tickCount() override { return tick; }
-    int16_t keyState(int key) override {
-        queries.push_back(key);
-        return held.count(key) != 0 ? static_cast<int16_t>(0x8001) : 0;
-    }
-    void sleepMs(uint32_t) override {}
-    void waitUntilAfter(uint32_t) override {}
-    int64_t calendarSeconds() override { return 0; }
-    Answer ask(const std::string&, const std::string&) override { return Answer::None; }
-    void notify(const std::string&, const std::string&) override {}
-    Presenter& presenter() override { return presenterStub; }
-    AudioService& audio() override { return audioStub; }
-
-    uint32_t tick = 0;
-    std::set<int> held;
-    std::vector<int> queries;
-    NullPresenter presenterStub;
-    NullAudio audioStub;
+    KeyTablePlatform() { logKeys = true; }
 };
 
 struct ModelRandom {

@@ -7,13 +7,19 @@ namespace {
 
 Display* dpy(void* p) { return static_cast<Display*>(p); }
 
+// The window's title: WM_NAME in whatever text encoding it was set (SDL sets UTF-8).
+std::string titleOf(Display* d, Window w) {
+    XTextProperty property{};
+    if (XGetWMName(d, w, &property) == 0 || property.value == nullptr) return "";
+    std::string title(reinterpret_cast<const char*>(property.value), property.nitems);
+    XFree(property.value);
+    return title;
+}
+
 Window search(Display* d, Window w, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) != 0 && name != nullptr) {
-        const bool match = title == name;
-        XFree(name);
+    if (titleOf(d, w) == title) {
         XWindowAttributes attributes;
-        if (match && XGetWindowAttributes(d, w, &attributes) != 0 && attributes.map_state == IsViewable) return w;
+        if (XGetWindowAttributes(d, w, &attributes) != 0 && attributes.map_state == IsViewable) return w;
     }
     Window root = 0;
     Window parent = 0;
