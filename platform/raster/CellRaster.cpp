@@ -12,15 +12,18 @@ void rasterize(const uint16_t* cells, const VgaFont& font, const Pixel palette[1
         for (int col = 0; col < 80; ++col) {
             const uint16_t cell = cells[row * 80 + col];
             const uint8_t* glyph = font.glyphs[cell & 0xFF];
-            const Pixel fg = palette[(cell >> 8) & 15];
-            const Pixel bg = palette[(cell >> 12) & 15];
+            const Pixel colours[2] = {palette[(cell >> 12) & 15], palette[(cell >> 8) & 15]};
             Pixel* top = out + static_cast<long>(row) * cellPixels * pitch + col * cellPixels;
             for (int y = 0; y < 8; ++y) {
                 Pixel* line = top + static_cast<long>(y) * scale * pitch;
                 const unsigned bits = glyph[y];
+                if (scale == 1) {
+                    for (int x = 0; x < 8; ++x) line[x] = colours[(bits >> (7 - x)) & 1];
+                    continue;
+                }
                 Pixel* p = line;
                 for (int x = 0; x < 8; ++x) {
-                    const Pixel v = (bits & (0x80u >> x)) ? fg : bg;
+                    const Pixel v = colours[(bits >> (7 - x)) & 1];
                     for (int s = 0; s < scale; ++s) *p++ = v;
                 }
                 // The other pixel rows of a scaled glyph row are copies of the first.

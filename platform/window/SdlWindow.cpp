@@ -4,6 +4,7 @@
 
 #include "platform/raster/CellRaster.h"
 #include "platform/raster/VgaPalette.h"
+#include "platform/window/BareX11.h"
 
 namespace {
 
@@ -79,7 +80,10 @@ void SdlWindow::redraw() {
 
 void SdlWindow::setFullScreen(bool on) {
     if (window == nullptr) return;
-    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen = on;
+    if (on && !fullScreen) SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    if (on != fullScreen && onBareX11(window)) placeOnBareX11(window, on, windowedWidth_, windowedHeight_);
+    fullScreen = on;
 }
 
 void SdlWindow::close() {

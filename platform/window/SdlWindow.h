@@ -46,4 +46,7 @@ private:
 
     uint16_t last_[kScreenCells] = {};
     bool haveFrame_ = false;
+    // The window's size before it went full screen.
+    int windowedWidth_ = 0;
+    int windowedHeight_ = 0;
 };

@@ -32,9 +32,16 @@ Window search(Display* d, Window w, const std::string& title) {
     return found;
 }
 
+// Windows come and go while a test looks at them; a request about one that has just gone is
+// answered by "not found" instead of ending the test program.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
-XClient::XClient(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
+XClient::XClient(const std::string& display) {
+    XSetErrorHandler(ignoreXErrors);
+    display_ = XOpenDisplay(display.c_str());
+}
 
 XClient::~XClient() {
     if (display_ != nullptr) XCloseDisplay(dpy(display_));
@@ -74,7 +81,7 @@ XScreenshot XClient::screenshot() {
     return shot;
 }
 
-bool XClient::pressKey(unsigned long window, const std::string& keysymName, bool down) {
+bool XClient::pressKey(unsigned long window, const std::string& keysymName, bool down, const std::string& modifiers) {
     Display* d = dpy(display_);
     const KeySym sym = XStringToKeysym(keysymName.c_str());
     if (sym == NoSymbol) return false;
@@ -87,14 +94,14 @@ bool XClient::pressKey(unsigned long window, const std::string& keysymName, bool
     event.xkey.time = CurrentTime;
     event.xkey.same_screen = True;
     event.xkey.keycode = XKeysymToKeycode(d, sym);
-    event.xkey.state = 0;
+    event.xkey.state = modifiers == "Mod1" ? Mod1Mask : 0;
     const Status sent = XSendEvent(d, window, True, down ? KeyPressMask : KeyReleaseMask, &event);
     XFlush(d);
     return sent != 0;
 }
 
-bool XClient::tapKey(unsigned long window, const std::string& keysymName) {
-    return pressKey(window, keysymName, true) && pressKey(window, keysymName, false);
+bool XClient::tapKey(unsigned long window, const std::string& keysymName, const std::string& modifiers) {
+    return pressKey(window, keysymName, true, modifiers) && pressKey(window, keysymName, false, modifiers);
 }
 
 bool XClient::requestClose(unsigned long window) {

@@ -28,9 +28,10 @@ public:
     // The window's top-left corner on the screen and its size.
     bool geometry(unsigned long window, int& x, int& y, int& width, int& height);
     XScreenshot screenshot();
-    // A press and a release of the key with that X keysym name ("Escape", "F5", "Up", "Return").
-    bool tapKey(unsigned long window, const std::string& keysymName);
-    bool pressKey(unsigned long window, const std::string& keysymName, bool down);
+    // A press and a release of the key with that X keysym name ("Escape", "F5", "Up", "Return"),
+    // with "Mod1" (Alt) held when modifiers says so.
+    bool tapKey(unsigned long window, const std::string& keysymName, const std::string& modifiers = "");
+    bool pressKey(unsigned long window, const std::string& keysymName, bool down, const std::string& modifiers = "");
     // WM_PROTOCOLS / WM_DELETE_WINDOW, as sent for the title bar's close button.
     bool requestClose(unsigned long window);
 

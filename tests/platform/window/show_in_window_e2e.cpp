@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -84,7 +85,9 @@ TEST_F(WindowShow, RunsFullScreenAndEndsOnEscape) {
     unsigned long w = 0;
     ASSERT_TRUE(waitFor([&] { return (w = x.findWindow("Salspura")) != 0; }, 30)) << readWholeFile(dir + "/err");
     int wx = 0, wy = 0, ww = 0, wh = 0;
-    ASSERT_TRUE(x.geometry(w, wx, wy, ww, wh));
+    // Full screen: the window covers the whole display.
+    EXPECT_TRUE(waitFor([&] { return x.geometry(w, wx, wy, ww, wh) && ww == server->width && wh == server->height; }, 30))
+        << ww << "x" << wh;
     // The show draws: the window's area soon holds more than a couple of colours.
     EXPECT_TRUE(waitFor([&] { return coloursIn(x.screenshot(), wx, wy, ww, wh) >= 3; }, 30));
     ASSERT_TRUE(x.tapKey(w, "Escape"));
@@ -98,6 +101,7 @@ TEST_F(WindowShow, AutoPicksTheWindowWithoutATerminalAndTheCloseButtonEndsIt) {
     XClient x(server->display());
     unsigned long w = 0;
     ASSERT_TRUE(waitFor([&] { return (w = x.findWindow("Salspura")) != 0; }, 30)) << readWholeFile(dir + "/err");
+    // The close button ends the show at any time, set-up included.
     ASSERT_TRUE(x.requestClose(w));
     ASSERT_TRUE(show.waitEnd(15000)) << "the show did not end on the close button";
     EXPECT_EQ(show.exitStatus, 0) << readWholeFile(dir + "/err");
@@ -113,6 +117,11 @@ TEST_F(WindowShow, QuestionAnsweredYesShowsTheWindow) {
     ASSERT_TRUE(x.tapKey(box, "Return"));
     unsigned long w = 0;
     ASSERT_TRUE(waitFor([&] { return (w = x.findWindow("Salspura")) != 0; }, 30)) << readWholeFile(dir + "/err");
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    ASSERT_TRUE(x.geometry(w, wx, wy, ww, wh));
+    // Escape during set-up only cuts the start delay short; the show ends on one pressed
+    // once it runs.
+    EXPECT_TRUE(waitFor([&] { return coloursIn(x.screenshot(), wx, wy, ww, wh) >= 3; }, 30));
     ASSERT_TRUE(x.tapKey(w, "Escape"));
     ASSERT_TRUE(show.waitEnd(15000));
     EXPECT_EQ(show.exitStatus, 0) << readWholeFile(dir + "/err");
@@ -127,6 +136,24 @@ TEST_F(WindowShow, QuestionCancelledEndsWithoutAShow) {
     ASSERT_TRUE(show.waitEnd(15000));
     EXPECT_EQ(show.exitStatus, 0) << readWholeFile(dir + "/err");
     EXPECT_EQ(x.findWindow("Salspura"), 0u);
+}
+
+TEST_F(WindowShow, MissingMusicIsToldInAMessageBox) {
+    // The show's data without its music.
+    const std::string data = dir + "/data";
+    std::filesystem::create_directories(data);
+    for (const auto& entry : std::filesystem::directory_iterator(SALSPURA_DATA_DIR))
+        if (entry.path().filename() != "dodozidi5.mp3")
+            std::filesystem::create_symlink(entry.path(), data / entry.path().filename());
+    std::vector<std::string> argv = {SALSPURA_PROGRAM, "--mute", "--display", "window", "--data", data, "-1", "x"};
+    ASSERT_TRUE(show.start(argv, {"DISPLAY=" + server->display(), "WAYLAND_DISPLAY"}, dir + "/out", dir + "/err"));
+    XClient x(server->display());
+    unsigned long box = 0;
+    ASSERT_TRUE(waitFor([&] { return (box = x.findWindow("Music file error")) != 0; }, 30)) << readWholeFile(dir + "/err");
+    ASSERT_TRUE(x.tapKey(box, "Return"));
+    ASSERT_TRUE(show.waitEnd(15000));
+    EXPECT_EQ(show.exitStatus, 1);
+    std::filesystem::remove_all(data);
 }
 
 TEST(WindowShowWithoutDisplay, FailsWithAClearMessage) {

@@ -177,11 +177,57 @@ TEST_F(WindowPlatformTest, ResizedWindowKeepsTheLargestWholeScaleCentred) {
 }
 
 TEST_F(WindowPlatformTest, FullScreenWhenAsked) {
+    const auto cells = knownFrame();
     platform->presenter().open(true);
-    ASSERT_NE(shownWindow(), 0u);
+    platform->presenter().present(cells.data());
+    const unsigned long w = shownWindow();
+    ASSERT_NE(w, 0u);
     const Uint32 flags = SDL_GetWindowFlags(platform->window.window);
     EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
     EXPECT_TRUE(platform->window.fullScreen);
+    // The whole screen (no window manager runs here, so the window places itself), the
+    // picture twice its size in the middle: 1280x800 on 1280x1024.
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    EXPECT_TRUE(waitFor(*platform, [&] { return x->geometry(w, wx, wy, ww, wh) && ww == server->width && wh == server->height; }))
+        << ww << "x" << wh;
+    EXPECT_EQ(wx, 0);
+    EXPECT_EQ(wy, 0);
+    int differing = -1;
+    EXPECT_TRUE(waitFor(*platform, [&] {
+        differing = differingPixels(x->screenshot(), cells, platform->font, 0, 112, 2);
+        return differing == 0;
+    })) << differing << " pixels differ";
+}
+
+TEST_F(WindowPlatformTest, FullScreenKeysToggle) {
+    struct ToggleCase {
+        const char* key;
+        bool alt;
+    };
+    const ToggleCase cases[] = {{"F11", false}, {"Return", true}};
+    platform->presenter().open(false);
+    const unsigned long w = shownWindow();
+    ASSERT_NE(w, 0u);
+    for (const auto& c : cases) {
+        for (const bool expectFull : {true, false}) {
+            if (c.alt) {
+                ASSERT_TRUE(x->pressKey(w, "Alt_L", true));
+            }
+            ASSERT_TRUE(x->tapKey(w, c.key, c.alt ? "Mod1" : ""));
+            if (c.alt) {
+                ASSERT_TRUE(x->pressKey(w, "Alt_L", false));
+            }
+            int wx = 0, wy = 0, ww = 0, wh = 0;
+            const int wantWidth = expectFull ? server->width : 1280;
+            const int wantHeight = expectFull ? server->height : 800;
+            EXPECT_TRUE(waitFor(*platform, [&] {
+                return platform->window.fullScreen == expectFull && x->geometry(w, wx, wy, ww, wh) && ww == wantWidth &&
+                       wh == wantHeight;
+            })) << c.key << ": " << ww << "x" << wh;
+        }
+        // The toggle is no key of the show's.
+        EXPECT_EQ(platform->keyState(KeyEscape), 0) << c.key;
+    }
 }
 
 TEST_F(WindowPlatformTest, WindowedWhenNotAsked) {

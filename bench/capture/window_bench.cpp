@@ -1,0 +1,60 @@
+// Cost of the window presenter per frame on a private Xvfb display: drawing the cells into the
+// texture, scaling it into the window and handing it to the display.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <memory>
+
+#include "BenchFrames.h"
+#include "XvfbServer.h"
+#include "platform/window/SdlWindowPlatform.h"
+
+namespace {
+
+class NoAudio : public AudioService {
+public:
+    bool open(const std::string&) override { return true; }
+    void play() override {}
+    void close() override {}
+    void setVolume(int) override {}
+    int32_t lengthBytes() override { return 0; }
+    int32_t positionBytes() override { return 0; }
+    int32_t positionMs() override { return 0; }
+    void spectrum(float out[kSpectrumSize]) override {
+        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
+    }
+};
+
+void BM_WindowPresent(benchmark::State& state) {
+    XvfbServer server(2560, 1600);
+    if (!server.running()) {
+        state.SkipWithError(server.why().c_str());
+        return;
+    }
+    setenv("DISPLAY", server.display().c_str(), 1);
+    std::string error;
+    auto platform = makeSdlWindowPlatform(std::make_unique<NoAudio>(), kVgaFontPath, error);
+    if (!platform) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    platform->presenter().open(false);
+    const int scale = static_cast<int>(state.range(0));
+    SDL_SetWindowSize(platform->window.window, 640 * scale, 400 * scale);
+    platform->pumpEvents();
+    const BenchFrames frames;
+    int64_t k = 0;
+    for (auto _ : state) {
+        // Consecutive frames differ, so every present draws.
+        platform->presenter().present(frames.frame(k++).cells);
+        platform->pumpEvents();
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(platform->window.renderer, &info);
+    state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + " " + (info.name != nullptr ? info.name : "?") + ", scale " +
+                   std::to_string(platform->window.fit.scale));
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WindowPresent)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
