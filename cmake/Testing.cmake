@@ -3,7 +3,7 @@ include(GoogleTest)
 # salspura_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2): one test program, its cases
 # registered with CTest one by one. Tests that need the generated data depend on it.
 function(salspura_test name)
-  cmake_parse_arguments(T "NEEDS_DATA" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NEEDS_DATA;SYSTEM_LEAKS" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -13,7 +13,21 @@ function(salspura_test name)
   if(T_NEEDS_DATA)
     add_dependencies(${name} salspura_assets)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  # SDL video, X11, D-Bus and PulseAudio keep allocations of their own until exit (some in modules
+  # they unload again), which LeakSanitizer cannot tell from ours: such tests run without it.
+  set(props "")
+  # One label at most: gtest_discover_tests cannot pass a list as one property value.
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_SYSTEM_LEAKS)
+    list(APPEND props ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  endif()
+  if(props)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # salspura_bench(name SOURCES a.cpp LIBS ...): a Google Benchmark program (not run by CTest).
@@ -40,14 +54,17 @@ endfunction()
 
 # salspura_folder_tests(LIBS ...): every *_test.cpp of the current folder becomes a test program.
 function(salspura_folder_tests)
-  cmake_parse_arguments(F "NEEDS_DATA" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(F "NEEDS_DATA" "" "LIBS;LABELS;SYSTEM_LEAKS_IN" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(t ${tests})
     get_filename_component(n ${t} NAME_WE)
+    set(flags "")
     if(F_NEEDS_DATA)
-      salspura_test(${n} SOURCES ${t} LIBS ${F_LIBS} LABELS ${F_LABELS} NEEDS_DATA)
-    else()
-      salspura_test(${n} SOURCES ${t} LIBS ${F_LIBS} LABELS ${F_LABELS})
+      list(APPEND flags NEEDS_DATA)
     endif()
+    if(n IN_LIST F_SYSTEM_LEAKS_IN)
+      list(APPEND flags SYSTEM_LEAKS)
+    endif()
+    salspura_test(${n} SOURCES ${t} LIBS ${F_LIBS} LABELS ${F_LABELS} ${flags})
   endforeach()
 endfunction()
