@@ -9,21 +9,9 @@
 #include "XvfbServer.h"
 #include "platform/window/SdlWindowPlatform.h"
 
-namespace {
+#include "tests/support/FixedPlatform.h"
 
-class NoAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return true; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
-    }
-};
+namespace {
 
 void BM_WindowPresent(benchmark::State& state) {
     XvfbServer server(2560, 1600);
@@ -33,7 +21,7 @@ void BM_WindowPresent(benchmark::State& state) {
     }
     setenv("DISPLAY", server.display().c_str(), 1);
     std::string error;
-    auto platform = makeSdlWindowPlatform(std::make_unique<NoAudio>(), kVgaFontPath, error);
+    auto platform = makeSdlWindowPlatform(std::make_unique<SilentAudio>(), kVgaFontPath, error);
     if (!platform) {
         state.SkipWithError(error.c_str());
         return;

@@ -16,21 +16,9 @@
 #include "tests/support/ModelLooks.h"
 #include "tests/support/PtyTerminal.h"
 
-namespace {
+#include "tests/support/FixedPlatform.h"
 
-class SilentAudio : public AudioService {
-public:
-    bool open(const std::string&) override { return true; }
-    void play() override {}
-    void close() override {}
-    void setVolume(int) override {}
-    int32_t lengthBytes() override { return 0; }
-    int32_t positionBytes() override { return 0; }
-    int32_t positionMs() override { return 0; }
-    void spectrum(float out[kSpectrumSize]) override {
-        for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0;
-    }
-};
+namespace {
 
 std::unique_ptr<TerminalPlatform> platformOn(PtyTerminal& term, const std::string& colourTerm = "",
                                              bool watchSignals = false) {
