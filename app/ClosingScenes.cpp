@@ -2,16 +2,14 @@
 #include <cmath>
 
 #include "app/Demo.h"
-#include "audio/MusicPlayer.h"
-#include "platform/Platform.h"
 
 void Demo::swayScene() {
     BeatClock& clock = *beatClock;
-    const double phase = static_cast<double>(platform().tickCount()) / 50.0;
-    const double amplitude = 7.0 + 6.0 * std::cos((MusicPlayer::musicTime() - clock.beatTime(452)) / 1700.0);
-    const double frequency = 0.5 + 0.3 * std::cos((MusicPlayer::musicTime() - clock.beatTime(452)) / 1900.0);
+    const double phase = static_cast<double>(ports.ticks.tickCount()) / 50.0;
+    const double amplitude = 7.0 + 6.0 * std::cos((ports.music.musicTime() - clock.beatTime(452)) / 1700.0);
+    const double frequency = 0.5 + 0.3 * std::cos((ports.music.musicTime() - clock.beatTime(452)) / 1900.0);
     dividiImage->waveColumns(219, -1, phase, amplitude, frequency);
-    if (clock.isPast(484, 1)) state = 650;
+    if (clock.isPast(484, 1)) state = SceneState::Credits;
 }
 
 void Demo::creditsScene() {
@@ -19,20 +17,20 @@ void Demo::creditsScene() {
     plasma->draw(176);
     const bool second = clock.isPast(500, 1);
     Image& nick = second ? *vebbeloImage : *torvquilImage;
-    nick.drawRotoZoom(219, 0, 0, 0, std::sin(MusicPlayer::musicTime() / 314.1592653589793) / 3.0, 1.0, 1.0);
+    nick.drawRotoZoom(219, 0, 0, 0, std::sin(ports.music.musicTime() / 314.1592653589793) / 3.0, 1.0, 1.0);
     Image& title = second ? *musicImage : *codeImage;
-    title.waveRows(219, 0, static_cast<double>(platform().tickCount()) / 150.0, 1.5, 0.3, 0);
-    if (clock.isPast(517, 1)) state = 200;
+    title.waveRows(219, 0, static_cast<double>(ports.ticks.tickCount()) / 150.0, 1.5, 0.3, 0);
+    if (clock.isPast(517, 1)) state = SceneState::Finale;
 }
 
 void Demo::logoScene() {
     screen->drawLogo(9, 15, 4, 32);
     blocks->draw(beatClock->currentStep(4));
-    if (beatClock->isPast(557, 1)) state = 999;
+    if (beatClock->isPast(557, 1)) state = SceneState::EndScreen;
 }
 
 void Demo::endScene() {
-    const uint32_t tick = platform().tickCount();
+    const uint32_t tick = ports.ticks.tickCount();
     if (!endStarted) {
         endStarted = true;
         endStartTick = tick;
@@ -43,5 +41,5 @@ void Demo::endScene() {
 
 void Demo::snakeScene(bool player) {
     stars->step();
-    snake->tick(static_cast<int32_t>(platform().tickCount()), player, true);
+    snake->tick(static_cast<int32_t>(ports.ticks.tickCount()), player, true);
 }

@@ -11,7 +11,6 @@
 #include "app/ExportArt.h"
 #include "app/Record.h"
 #include "audio/AudioFactory.h"
-#include "images/DataPath.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/window/WindowPlatform.h"
 
@@ -30,18 +29,19 @@ uint32_t monotonicMs() {
     return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
-// Runs the show on an installed platform; returns the exit status before the platform's own.
-int runShow(const Options& options) {
+// Runs the show on a live port; returns the exit status before the port's own.
+int runShow(Platform& port, const Options& options) {
     bool fullScreen = true;
     if (options.positionals.size() < 2) {
-        const Answer answer = platform().ask(kQuestion, kCaption);
+        const Answer answer = port.ask(kQuestion, kCaption);
         if (answer == Answer::Cancel) return 0;
         fullScreen = answer == Answer::Yes;
     }
     const int32_t startDelay = options.positionals.empty() ? 1 : readStartDelay(options.positionals[0]);
-    Demo demo(fullScreen, 255, startDelay);
+    MusicPlayer music(port.audio());
+    Demo demo(portsOf(port, music), options.dataDir, fullScreen, 255, startDelay);
     if (demo.setUpFailed) return 1;
-    while (platform().keyState(KeyEscape) == 0) demo.frame();
+    while (port.keyState(KeyEscape) == 0) demo.frame();
     return 0;
 }
 
@@ -64,8 +64,7 @@ int runLive(const Options& options) {
     std::string silence;
     if (display == DisplayChoice::Terminal) {
         auto terminal = makeTerminalPlatform(std::move(audio));
-        installPlatform(terminal.get());
-        status = runShow(options);
+        status = runShow(*terminal, options);
         silence = audioSilenceReason(terminal->audio());
         terminal->restore();
         if (terminal->pendingSignal() != 0) status = 128 + terminal->pendingSignal();
@@ -76,12 +75,10 @@ int runLive(const Options& options) {
             std::fprintf(stderr, "salspura: cannot open a window: %s\n", error.c_str());
             return 1;
         }
-        installPlatform(window.get());
-        status = runShow(options);
+        status = runShow(*window, options);
         silence = audioSilenceReason(window->audio());
         window->restore();
     }
-    installPlatform(nullptr);
     if (!silence.empty() && !options.mute) std::fprintf(stderr, "salspura: the show ran silent: %s\n", silence.c_str());
     return status;
 }
@@ -104,7 +101,6 @@ int runEntry(int argc, char** argv) {
         return 0;
     }
     if (!options.exportArtDir.empty()) return exportArt(options.exportArtDir);
-    setDataDir(options.dataDir);
     if (options.record) return runRecord(options);
     return runLive(options);
 }

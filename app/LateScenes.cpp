@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "app/Demo.h"
-#include "audio/MusicPlayer.h"
-#include "platform/Platform.h"
 
 void Demo::greetingsScene() {
     BeatClock& clock = *beatClock;
@@ -18,30 +16,33 @@ void Demo::greetingsScene() {
             snake->drawPanel(false);
             snake->drawSnake(false);
         } else {
-            snake->tick(static_cast<int32_t>(platform().tickCount() / 10u), false, false);
+            snake->tick(static_cast<int32_t>(ports.ticks.tickCount() / 10u), false, false);
         }
         screen->putText(15, 56, "GREETS TO:", 15, 2);
         screen->putText(16, 57, greetings[(clock.currentBeat() / 4) % kGreetings], 15, 2);
     }
-    if (clock.isPast(324, 1)) state = 700;
+    if (clock.isPast(324, 1)) state = SceneState::Pan;
 }
 
 void Demo::panScene() {
-    const double t = MusicPlayer::musicTime();
+    const double t = ports.music.musicTime();
     brakisZoomer->step();
     const int x = static_cast<int>(110.0 * std::sin(t / 1000.0) + 110.0);
     const int y = static_cast<int>(15.0 * std::cos(t / 710.0) + 15.0);
     brakmoImage->draw(219, 0, x, y);
-    if (beatClock->isPast(388, 1)) state = 600;
+    if (beatClock->isPast(388, 1)) state = SceneState::Fountain;
 }
 
 void Demo::fountainScene() {
     fountain->step();
-    if (beatClock->isPast(420, 1)) state = 500;
+    if (beatClock->isPast(420, 1)) state = SceneState::Spectrum;
 }
 
 void Demo::spectrumScene() {
     fireB->burnFlicker(176);
-    beatClock->draw();
-    if (beatClock->isPast(452, 1)) state = 630;
+    // The bars read this frame's spectrum once, after the fire has drawn.
+    float spectrum[kSpectrumSize];
+    ports.music.spectrum(spectrum);
+    spectrumBars->draw(*screen, spectrum);
+    if (beatClock->isPast(452, 1)) state = SceneState::Waves;
 }

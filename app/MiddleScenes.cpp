@@ -2,8 +2,6 @@
 #include <cmath>
 
 #include "app/Demo.h"
-#include "audio/MusicPlayer.h"
-#include "platform/Platform.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -15,18 +13,18 @@ void Demo::danceScene() {
     rotoZoomer->step();
     const int k = clock.currentBeat() % 4;
     if (clock.isPast(140, 1)) {
-        const double d = MusicPlayer::musicTime() - clock.beatTime(140);
+        const double d = ports.music.musicTime() - clock.beatTime(140);
         danceImages[k]->drawRotoZoomClamped(219, 0, 0, 0, d * d / 1100000.0, 1.0, 1.0);
     } else {
         danceImages[k]->draw(219, 0, 0, 0);
         if (clock.currentStep(8) % 8 == 0) screen->fill(219, 15, 15);
     }
-    if (clock.isPast(172, 1)) state = 450;
+    if (clock.isPast(172, 1)) state = SceneState::Horns;
 }
 
 void Demo::hornScene() {
     BeatClock& clock = *beatClock;
-    const double sinceTheme = MusicPlayer::musicTime() - clock.beatTime(76);
+    const double sinceTheme = ports.music.musicTime() - clock.beatTime(76);
     const double z = 0.9 - 0.125 * std::cos(sinceTheme * kPi * 0.00390625);
     if (clock.isWithin(172, 1, 1)) {
         hornImages[clock.currentStep(2) % 4]->drawRotoZoom(219, 0, 0, 0, 0.0, z, z);
@@ -34,10 +32,10 @@ void Demo::hornScene() {
         hornImages[3]->drawRotoZoom(219, 0, 0, 0, 0.0, z, z);
     } else if (clock.isWithin(174, 4, 1)) {
         const int index = 3 - (clock.currentStep(2) % 4);
-        const double w = (MusicPlayer::musicTime() - clock.beatTime(174)) / 100.0 + 1.0;
+        const double w = (ports.music.musicTime() - clock.beatTime(174)) / 100.0 + 1.0;
         hornImages[index]->drawRotoZoom(219, 0, 0, 0, 0.0, w, w);
     } else {
-        state = 470;
+        state = SceneState::Strip;
     }
 }
 
@@ -47,8 +45,8 @@ void Demo::barsScene() {
     if (!clock.isPast(204, 1)) {
         sineBars->drawBack(0);
         sineBars->drawBack(1);
-        const double phase = static_cast<double>(platform().tickCount()) / 350.0;
-        const int columnOffset = (MusicPlayer::musicTime() - clock.beatTime(179)) / 10;
+        const double phase = static_cast<double>(ports.ticks.tickCount()) / 350.0;
+        const int columnOffset = (ports.music.musicTime() - clock.beatTime(179)) / 10;
         fastintroImage->waveRows(219, 0, phase, 4.5, -0.025, columnOffset);
         sineBars->drawFront(0);
         sineBars->drawFront(1);
@@ -60,9 +58,9 @@ void Demo::barsScene() {
         sineBars->drawFront(1);
     } else if (!clock.isPast(228, 1)) {
         double z = 1.0;
-        if (clock.isPast(224, 1)) z = (MusicPlayer::musicTime() - clock.beatTime(224)) / 100.0 + 1.0;
+        if (clock.isPast(224, 1)) z = (ports.music.musicTime() - clock.beatTime(224)) / 100.0 + 1.0;
         zudadeImage->drawRotoZoom(219, 0, 0, 0, kPi / 2, z, z);
     } else {
-        state = 300;
+        state = SceneState::Greetings;
     }
 }

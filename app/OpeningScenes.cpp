@@ -3,7 +3,6 @@
 
 #include "app/Demo.h"
 #include "app/GlowDiamonds.h"
-#include "audio/MusicPlayer.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -12,13 +11,13 @@ constexpr double kPi = 3.141592653589793;
 void Demo::prepareFire() {
     fireA->setParams(3.5, 0.03, 0.014);
     fireA->startFuel();
-    state = 1;
+    state = SceneState::Opening;
 }
 
 void Demo::openingScene() {
     BeatClock& clock = *beatClock;
     if (clock.isPast(44, 1)) {
-        state = 100;
+        state = SceneState::Title;
         return;
     }
     const bool flashBeat = clock.isWithin(12, 1, 1) || clock.isWithin(20, 2, 1) || clock.isWithin(28, 1, 1) ||
@@ -62,14 +61,14 @@ void Demo::openingScene() {
 void Demo::titleScene() {
     BeatClock& clock = *beatClock;
     if (clock.isPast(108, 1)) {
-        state = 400;
+        state = SceneState::Dancers;
         return;
     }
     const bool beforeEnd = !clock.isPast(104, 1);
     if (beforeEnd) {
         greywallImage->draw(176, 0, 0, 0);
         for (int i = 0; i < 8; ++i) {
-            const double t = MusicPlayer::musicTime();
+            const double t = ports.music.musicTime();
             const int dx = static_cast<int>(36.0 * std::sin(t / 1000.0 - 0.25 * i) - 36.0);
             titleLetters[i]->draw(219, 0, dx, -1 - 6 * i);
         }
@@ -77,15 +76,15 @@ void Demo::titleScene() {
     if (clock.isWithin(44, 24, 1)) {
         zudadeImage->draw(219, 0, 0, 0);
     } else if (clock.isWithin(68, 4, 1)) {
-        const double dt = MusicPlayer::musicTime() - clock.beatTime(68);
+        const double dt = ports.music.musicTime() - clock.beatTime(68);
         zudadeImage->drawRotoZoom(219, 0, 0, 0, dt * 0.0012, 1.0, 1.0);
     } else if (clock.isWithin(72, 4, 1)) {
         zudadeImage->drawRotoZoom(219, 0, 0, 0, kPi / 2, 1.0, 1.0);
     } else if (clock.isWithin(76, 28, 1)) {
-        const double dt = MusicPlayer::musicTime() - clock.beatTime(76);
+        const double dt = ports.music.musicTime() - clock.beatTime(76);
         zudadeImage->drawRotoZoom(219, 0, 0, 0, kPi / 2, 2.0 - std::cos(dt * kPi * 0.0078125), 1.0);
     } else if (clock.isWithin(102, 6, 1)) {
         zudadeImage->drawRotoZoom(219, 0, 0, 0, kPi / 2, 1.0, 1.0);
     }
-    if (!clock.isPast(104, 1)) glowDiamonds(*screen, MusicPlayer::musicTime());
+    if (!clock.isPast(104, 1)) glowDiamonds(*screen, ports.music.musicTime());
 }

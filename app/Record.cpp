@@ -10,7 +10,6 @@
 
 #include "app/Demo.h"
 #include "audio/AudioFactory.h"
-#include "audio/MusicPlayer.h"
 #include "platform/capture/CaptureSinks.h"
 #include "platform/offline/CellsWriter.h"
 #include "platform/offline/OfflinePlatform.h"
@@ -52,7 +51,6 @@ int runRecord(const Options& options) {
 
     OfflinePlatform offline(options.tick0, options.seed, keys,
                             [](std::function<int64_t()> clock) { return makeVirtualAudio(std::move(clock)); });
-    installPlatform(&offline);
 
     std::vector<std::unique_ptr<FrameSink>> sinks;
     if (wants(options, "cells")) sinks.push_back(std::make_unique<CellsWriter>(options.recordDir));
@@ -72,7 +70,8 @@ int runRecord(const Options& options) {
         }
     }
 
-    Demo demo(false, 255, -1);
+    MusicPlayer music(offline.audio());
+    Demo demo(portsOf(offline, music), options.dataDir, false, 255, -1);
     if (demo.setUpFailed) {
         std::fprintf(stderr, "salspura: %s\n", offline.lastNotice().c_str());
         return 1;
@@ -85,14 +84,16 @@ int runRecord(const Options& options) {
     sigaction(SIGTERM, &action, nullptr);
 
     const bool progress = isatty(STDERR_FILENO) != 0;
-    int lastState = -1;
+    SceneState lastState = SceneState::PrepareFire;
+    bool first = true;
     bool writeFailed = false;
     offline.onPresent([&](const uint16_t* cells) {
         const int64_t k = offline.frame();
         if (k < options.firstFrame || writeFailed) return;
-        RecordedFrame frame{k, MusicPlayer::musicTime(), demo.state, demo.state != lastState, cells,
+        RecordedFrame frame{k, music.musicTime(), stateNumber(demo.state), first || demo.state != lastState, cells,
                             offline.frameSpectrum()};
         lastState = demo.state;
+        first = false;
         for (const auto& sink : sinks) {
             if (!sink->write(frame)) {
                 std::fprintf(stderr, "%ssalspura: %s\n", progress ? "\n" : "", sink->error().c_str());
@@ -117,7 +118,6 @@ int runRecord(const Options& options) {
             finished = false;
         }
     }
-    installPlatform(nullptr);
     if (interrupted) return 130;
     return (writeFailed || !finished) ? 1 : 0;
 }

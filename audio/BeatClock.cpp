@@ -14,42 +14,34 @@ int32_t truncateToInt(double value) {
 
 }  // namespace
 
-BeatClock::BeatClock(AsciiEngine* screen_, int offsetMs_, int bpm_)
-    : screen(screen_),
+BeatClock::BeatClock(MusicPlayer& music_, int offsetMs_, int bpm_)
+    : music(music_),
       offsetMs(offsetMs_),
       // The beat length is a whole number of ms: 140 bpm gives 428, not 428.57.
       msPerBeat(static_cast<double>(60000 / bpm_)),
-      bpm(bpm_),
-      rowColour{},
-      bandStart{0, 20, 50, 250},
-      bandWidth{4, 5, 5, 5},
-      bandScale{20, 50, 100, 130},
-      bandHeight{0, 0, 0, 0},
-      fallPerFrame(3) {
-    for (int row = 0; row < 50; ++row) rowColour[row] = row < 5 ? 12 : (row < 20 ? 14 : 10);
-}
+      bpm(bpm_) {}
 
 int BeatClock::beatTime(int beat) const { return truncateToInt(beat * msPerBeat + offsetMs); }
 
 int BeatClock::currentBeat() const {
-    const int64_t sinceBeatZero = int64_t{MusicPlayer::musicTime()} - offsetMs;
+    const int64_t sinceBeatZero = int64_t{music.musicTime()} - offsetMs;
     return truncateToInt(static_cast<double>(sinceBeatZero) / msPerBeat);
 }
 
 int BeatClock::currentStep(int n) const {
-    const int64_t sinceBeatZero = int64_t{MusicPlayer::musicTime()} - offsetMs;
+    const int64_t sinceBeatZero = int64_t{music.musicTime()} - offsetMs;
     return truncateToInt(static_cast<double>(sinceBeatZero) / (msPerBeat / n));
 }
 
 bool BeatClock::isPast(int beat, int divisor) const {
-    const double t = MusicPlayer::musicTime();
+    const double t = music.musicTime();
     return t > static_cast<double>(beat) / divisor * msPerBeat + offsetMs;
 }
 
 bool BeatClock::isWithin(int start, int span, int divisor) const {
-    const double t1 = MusicPlayer::musicTime();
+    const double t1 = music.musicTime();
     if (!(t1 > start * msPerBeat + offsetMs)) return false;
     const int64_t endBeat = int64_t{start} + span / divisor;
-    const double t2 = MusicPlayer::musicTime();
+    const double t2 = music.musicTime();
     return t2 <= static_cast<double>(endBeat) * msPerBeat + offsetMs;
 }

@@ -2,12 +2,11 @@
 
 #include <cstdio>
 
-bool MusicPlayer::currentStream = false;
-bool MusicPlayer::libraryReady = false;
-bool MusicPlayer::spectrumOn = false;
+MusicPlayer::~MusicPlayer() {
+    if (currentStream) audio.close();
+}
 
 int MusicPlayer::play(const char* path, int volume) {
-    AudioService& audio = platform().audio();
     if (currentStream) {
         const int32_t length = audio.lengthBytes();
         const int32_t position = audio.positionBytes();
@@ -32,19 +31,12 @@ int MusicPlayer::play(const char* path, int volume) {
 
 void MusicPlayer::enableSpectrum(int on) { spectrumOn = on != 0; }
 
-int32_t MusicPlayer::musicTime() { return currentStream ? platform().audio().positionMs() : 0; }
+int32_t MusicPlayer::musicTime() { return currentStream ? audio.positionMs() : 0; }
 
 void MusicPlayer::spectrum(float out[kSpectrumSize]) {
     if (currentStream && spectrumOn) {
-        platform().audio().spectrum(out);
+        audio.spectrum(out);
         return;
     }
     for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
-}
-
-void MusicPlayer::resetForTests() {
-    if (currentStream) platform().audio().close();
-    currentStream = false;
-    libraryReady = false;
-    spectrumOn = false;
 }

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "effects/Random.h"
-#include "platform/Platform.h"
 
 uint8_t heatQuotient(int sum, double divisor) {
     const double q = static_cast<double>(sum) / divisor;
@@ -12,8 +10,11 @@ uint8_t heatQuotient(int sum, double divisor) {
     return static_cast<uint8_t>(static_cast<int32_t>(q) & 0xFF);
 }
 
-Fire::Fire(AsciiEngine& screen_)
+Fire::Fire(AsciiEngine& screen_, Random& random_, TickSource& ticks_, KeySource& keys_)
     : screen(screen_),
+      random(random_),
+      ticks(ticks_),
+      keys(keys_),
       fuelRepeats(25),
       width(screen_.width),
       height(screen_.height),
@@ -37,7 +38,7 @@ Fire::Fire(AsciiEngine& screen_)
         else if (band <= 15) palette[band] = 14;
         else palette[band] = 15;
     }
-    seedRandom(platform().tickCount());
+    random.seed(ticks.tickCount());
 }
 
 void Fire::setParams(double cooling_, double coolingTarget_, double coolingStep_) {
@@ -106,7 +107,7 @@ void Fire::spreadOutward() {
         uint8_t* out = nextHeat + i * cols;
         for (int j = 2; j <= cols - 2; ++j) {
             // The cooling pulses with the clock, read afresh for every heat value.
-            const uint32_t tick = platform().tickCount();
+            const uint32_t tick = ticks.tickCount();
             if (tick != lastTick) {
                 lastTick = tick;
                 lastCooling = 0.25 - std::sin(static_cast<double>(tick) / 100.0) / 5.0;
@@ -124,8 +125,8 @@ void Fire::feedBottom() {
     const int cols = 3 * width;
     uint8_t* bottomRow = heat + (2 * height - 1) * cols;
     for (int k = 0; k < fuelRepeats; ++k) {
-        for (int cold = 0; cold < 3; ++cold) bottomRow[nextRandom() * (cols - 1) / 32767] = 0;
-        if (fuelStopped == 0) bottomRow[nextRandom() * (cols - 1) / 32767] = 255;
+        for (int cold = 0; cold < 3; ++cold) bottomRow[random.next() * (cols - 1) / 32767] = 0;
+        if (fuelStopped == 0) bottomRow[random.next() * (cols - 1) / 32767] = 255;
         else bottomRow[cols - 1] = 0;
     }
 }
@@ -134,8 +135,8 @@ void Fire::feedMiddle() {
     const int cols = 3 * width;
     const int rows = 2 * height;
     auto spot = [&]() -> uint8_t& {
-        const int row = height - 6 + nextRandom() % 12;
-        const int col = cols / 2 - 6 + nextRandom() % 12;
+        const int row = height - 6 + random.next() % 12;
+        const int col = cols / 2 - 6 + random.next() % 12;
         return heat[row * cols + col];
     };
     for (int k = 0; k < fuelRepeats; ++k) {
@@ -172,8 +173,8 @@ void Fire::burn(int32_t character) {
 }
 
 void Fire::burnFlicker(int32_t character) {
-    if (platform().keyState(KeyF9) != 0) fuelStopped = 1;
-    if (platform().keyState(KeyF8) != 0) fuelStopped = 0;
+    if (keys.keyState(KeyF9) != 0) fuelStopped = 1;
+    if (keys.keyState(KeyF8) != 0) fuelStopped = 0;
     spreadOutward();
     heat = nextHeat;
     feedMiddle();

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/Random.h"
+#include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
 
 class Fire {
 public:
-    // Reseeds the process-wide random generator with the current tick count.
-    explicit Fire(AsciiEngine& screen);
+    // Reseeds random with the current tick; the flicker reads ticks and the F9/F8 keys.
+    Fire(AsciiEngine& screen, Random& random, TickSource& ticks, KeySource& keys);
 
     void setParams(double cooling, double coolingTarget, double coolingStep);
     void stopFuel() { fuelStopped = 1; }
@@ -24,6 +26,9 @@ public:
     void draw(int32_t character);
 
     AsciiEngine& screen;
+    Random& random;
+    TickSource& ticks;
+    KeySource& keys;
     int32_t fuelRepeats;
     int32_t width;
     int32_t height;

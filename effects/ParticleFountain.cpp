@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "effects/Random.h"
-#include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
 
 namespace {
@@ -12,8 +10,10 @@ constexpr int kShufflePasses = 128;
 constexpr int kFullBlock = 219;
 }  // namespace
 
-ParticleFountain::ParticleFountain(AsciiEngine& screen_)
+ParticleFountain::ParticleFountain(AsciiEngine& screen_, Random& random_, Calendar& calendar_)
     : screen(screen_),
+      random(random_),
+      calendar(calendar_),
       cosTable{},
       sinTable{},
       order{},
@@ -40,10 +40,10 @@ ParticleFountain::ParticleFountain(AsciiEngine& screen_)
     }
     // The calendar clock seeds the generator the rest of the show runs on; the seed is the
     // low 32 bits of the seconds.
-    seedRandom(static_cast<uint32_t>(platform().calendarSeconds()));
+    random.seed(static_cast<uint32_t>(calendar.calendarSeconds()));
     for (int pass = 0; pass < kShufflePasses; ++pass) {
         for (int i = 0; i < kAngles; ++i) {
-            const int j = nextRandom() % kAngles;
+            const int j = random.next() % kAngles;
             const int32_t swap = order[i];
             order[i] = order[j];
             order[j] = swap;
@@ -107,7 +107,7 @@ void ParticleFountain::moveAndDraw() {
             continue;
         }
         // One class per 16 of depth, dithered by up to three classes toward the viewer.
-        int k = (p.depth >> 4) - nextRandom() % 4;
+        int k = (p.depth >> 4) - random.next() % 4;
         if (k < 0) k = 0;
         if (k > 15) k = 15;
         screen.putCell(y / 4, x / 4, kFullBlock, depthColours[k], 0);

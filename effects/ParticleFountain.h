@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/Random.h"
+#include "platform/Platform.h"
+
 class AsciiEngine;
 
 // One particle; depth 0 marks a free record.
@@ -26,12 +29,14 @@ public:
     static constexpr int kPlaneWidth = 320;
     static constexpr int kPlaneHeight = 200;
 
-    explicit ParticleFountain(AsciiEngine& screen);
+    ParticleFountain(AsciiEngine& screen, Random& random, Calendar& calendar);
 
     // Emits, moves and draws one frame of particles.
     void step();
 
     AsciiEngine& screen;
+    Random& random;
+    Calendar& calendar;
     std::vector<Particle> particles;
     // Cosine and sine of i * 2pi / 256, times 128, rounded: -127..128.
     int32_t cosTable[kAngles];

@@ -1,16 +1,15 @@
 #include "effects/StarStreaks.h"
 
-#include "effects/Random.h"
-
-StarStreaks::StarStreaks(AsciiEngine& screen_) : screen(screen_), dotColumn{}, dotRow{}, dotSpeed{} {
+StarStreaks::StarStreaks(AsciiEngine& screen_, Random& random_)
+    : screen(screen_), random(random_), dotColumn{}, dotRow{}, dotSpeed{} {
     for (int k = 0; k < kDots; ++k) respawn(k);
 }
 
 void StarStreaks::respawn(int k) {
     dotColumn[k] = 0;
     // Row before speed: the order of the two draws fixes the whole field.
-    dotRow[k] = nextRandom() % 50;
-    dotSpeed[k] = nextRandom() % 6 + 1;
+    dotRow[k] = random.next() % 50;
+    dotSpeed[k] = random.next() % 6 + 1;
 }
 
 void StarStreaks::step() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "effects/Random.h"
 #include "screen/AsciiEngine.h"
 
 class StarStreaks {
@@ -12,12 +13,13 @@ public:
     static constexpr int kDots = 30;
 
     // Places every dot at column 0; draws two random numbers per dot.
-    explicit StarStreaks(AsciiEngine& screen);
+    StarStreaks(AsciiEngine& screen, Random& random);
 
     // Moves every dot and draws it where it lands.
     void step();
 
     AsciiEngine& screen;
+    Random& random;
     uint32_t dotColumn[kDots];
     int32_t dotRow[kDots];
     int32_t dotSpeed[kDots];

@@ -16,7 +16,8 @@ void Image::load(AsciiEngine& screen_, const std::string& path, int width_, int 
     height = std::max(0, height_);
     std::memcpy(remap, kRawToConsole, sizeof remap);
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    readRawFile(path, width, height, pixels.data());
+    loadError.clear();
+    readRawFile(path, width, height, pixels.data(), loadError);
     for (uint8_t& p : pixels) p = remap[p];
 }
 

@@ -14,7 +14,7 @@ class AsciiEngine;
 class Image {
 public:
     Image() = default;
-    // Same as load(); a failed read leaves an all-black picture and a message in firstLoadError().
+    // Same as load(); a failed read leaves an all-black picture and a message in loadError.
     Image(AsciiEngine& screen, const std::string& path, int width, int height);
 
     void load(AsciiEngine& screen, const std::string& path, int width, int height);
@@ -38,6 +38,8 @@ public:
     void waveColumns(int ch, int transparent, double phase, double amplitude, double frequency) const;
 
     AsciiEngine* screen = nullptr;
+    // Why the last load failed, naming the file; empty after a good load.
+    std::string loadError;
     int width = 0;
     int height = 0;
     uint8_t remap[16] = {};

@@ -5,29 +5,19 @@
 #include <cstring>
 
 namespace {
-std::string& errorSlot() {
-    static std::string message;
-    return message;
-}
-
-void recordError(const std::string& message) {
-    if (errorSlot().empty()) errorSlot() = message;
-}
-
-// Only the first failure is reported, so the user fixes files in the order the show reads them.
-bool fail(const std::string& message, uint8_t* out, size_t count) {
+bool fail(const std::string& message, uint8_t* out, size_t count, std::string& error) {
     if (count > 0) std::memset(out, 0, count);
-    recordError(message);
+    error = message;
     return false;
 }
 }  // namespace
 
-bool readRawFile(const std::string& path, int width, int height, uint8_t* out) {
+bool readRawFile(const std::string& path, int width, int height, uint8_t* out, std::string& error) {
     const size_t count = (width > 0 && height > 0) ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         const int err = errno;
-        return fail(path + ": cannot be opened: " + std::strerror(err), out, count);
+        return fail(path + ": cannot be opened: " + std::strerror(err), out, count, error);
     }
     size_t got = 0;
     while (got < count) {
@@ -39,17 +29,13 @@ bool readRawFile(const std::string& path, int width, int height, uint8_t* out) {
     if (got < count && std::ferror(file)) {
         const int err = errno;
         std::fclose(file);
-        return fail(path + ": cannot be read: " + std::strerror(err), out, count);
+        return fail(path + ": cannot be read: " + std::strerror(err), out, count, error);
     }
     std::fclose(file);
     if (got < count) {
         return fail(path + ": expected " + std::to_string(count) + " bytes, found " + std::to_string(got), out,
-                    count);
+                    count, error);
     }
     for (size_t i = 0; i < count; ++i) out[i] &= 0x0F;
     return true;
 }
-
-const std::string& firstLoadError() { return errorSlot(); }
-
-void clearLoadErrors() { errorSlot().clear(); }

@@ -1,6 +1,6 @@
 // Reading of .raw pictures: headerless files of width x height bytes, one colour index per
 // pixel in the file's order (bit 0 red, bit 2 blue). A file that is missing, unreadable or too
-// short is recorded once, process-wide, so the show can stop before the music starts.
+// short is a failure with a message naming the file and the sizes expected and found.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +10,6 @@
 inline constexpr uint8_t kRawToConsole[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // Fills out[0 .. width*height) with the file's first width*height bytes, each cut to its low
-// four bits (still in the file's colour order). On failure out is all zeros, the first failure
-// is kept for firstLoadError(), and the result is false. A longer file is not an error.
-bool readRawFile(const std::string& path, int width, int height, uint8_t* out);
-
-// The message of the first failed read since start-up (or the last clearLoadErrors()), naming
-// the file and the sizes expected and found; empty when every read succeeded.
-const std::string& firstLoadError();
-void clearLoadErrors();
+// four bits (still in the file's colour order). On failure out is all zeros, error says why,
+// and the result is false. A longer file is not an error.
+bool readRawFile(const std::string& path, int width, int height, uint8_t* out, std::string& error);

@@ -7,7 +7,7 @@
 
 Rotozoomer::Rotozoomer(AsciiEngine& screen_, const std::string& path)
     : screen(&screen_), sineIndex(0), zoomIndex(0), mode(0), sineTable{}, zoomTable{}, texture{} {
-    readRawFile(path, kTextureSize, kTextureSize, texture);
+    readRawFile(path, kTextureSize, kTextureSize, texture, loadError);
     for (uint8_t& t : texture) t = kRawToConsole[t];
     for (int i = 0; i < kTableSize; ++i) {
         // 1.41176 degrees per entry, so entry 255 sits just short of a full turn.

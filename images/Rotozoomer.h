@@ -18,8 +18,7 @@ public:
     static constexpr int kRows = 50;
     static constexpr int kColumns = 80;
 
-    // A texture file that cannot be read leaves an all-black texture and a message in
-    // firstLoadError().
+    // A texture file that cannot be read leaves an all-black texture and a message in loadError.
     Rotozoomer(AsciiEngine& screen, const std::string& path);
 
     void step();
@@ -36,4 +35,5 @@ public:
     int32_t zoomTable[kTableSize];
     // Row-major console Colours.
     uint8_t texture[kTextureSize * kTextureSize];
+    std::string loadError;
 };

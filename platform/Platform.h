@@ -1,6 +1,6 @@
-// The one seam between the show and the outside world: clock, keys, questions, the cell
-// presenter and the music stream. Chosen once at start-up (terminal, window or offline) and
-// installed process-wide; the show reaches it only through platform().
+// The seam between the show and the outside world, cut into the parts the show reads: ticks and
+// sleep, keys, calendar, questions, the cell presenter and the music stream. A port (terminal,
+// window, offline) implements all of them as one Platform; the show is handed the parts it uses.
 #pragma once
 
 #include <cstdint>
@@ -49,24 +49,41 @@ public:
     virtual void spectrum(float out[kSpectrumSize]) = 0;
 };
 
-class Platform {
+// Milliseconds of a monotonic clock (wrapping after 2^32 ms) and the waits paced by it.
+class TickSource {
 public:
-    virtual ~Platform() = default;
-    // Milliseconds of a monotonic clock; wraps after 2^32 ms.
+    virtual ~TickSource() = default;
     virtual uint32_t tickCount() = 0;
-    // Non-zero when the key is down now or was pressed since the last query of that key.
-    virtual int16_t keyState(int key) = 0;
     virtual void sleepMs(uint32_t ms) = 0;
-    // Returns once tickCount() has passed tick (unsigned comparison); live platforms sleep.
+    // Returns once tickCount() has passed tick (unsigned comparison); live ports sleep.
     virtual void waitUntilAfter(uint32_t tick) = 0;
-    // Wall-clock seconds, used only as a random seed.
+};
+
+// Non-zero when the key is down now or was pressed since the last query of that key.
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    virtual int16_t keyState(int key) = 0;
+};
+
+// Wall-clock seconds, used only as a random seed.
+class Calendar {
+public:
+    virtual ~Calendar() = default;
     virtual int64_t calendarSeconds() = 0;
+};
+
+// A question with Yes / No / Cancel answers, and a notice the user acknowledges.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
     virtual Answer ask(const std::string& text, const std::string& caption) = 0;
     virtual void notify(const std::string& text, const std::string& caption) = 0;
+};
+
+// One port: everything above, plus the presenter and the audio device it drives.
+class Platform : public TickSource, public KeySource, public Calendar, public Dialogs {
+public:
     virtual Presenter& presenter() = 0;
     virtual AudioService& audio() = 0;
 };
-
-// The installed platform; installing another one replaces it (tests do this).
-Platform& platform();
-void installPlatform(Platform* p);

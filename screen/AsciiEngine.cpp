@@ -2,11 +2,7 @@
 
 #include <cstring>
 
-#include "platform/Platform.h"
-
-AsciiEngine::AsciiEngine(int width_, int height_, int fullScreenMode)
-    : width(width_), height(height_), cells{}, logoRows{}, logos{} {
-    platform().presenter().open(fullScreenMode != 0);
+AsciiEngine::AsciiEngine(int width_, int height_) : width(width_), height(height_), cells{}, logoRows{}, logos{} {
     initLogoBank();
 }
 
@@ -51,5 +47,3 @@ void AsciiEngine::brighten(int row, int col, int amount) {
     const int attr = ((cell >> 8) + amount) & 0xFF;
     cell = static_cast<uint16_t>((attr << 8) | (cell & 0xFF));
 }
-
-void AsciiEngine::present() { platform().presenter().present(cells); }

@@ -1,6 +1,7 @@
 // The show's one screen: 80x50 cells (character in bits 0-7, attribute bg*16+fg in bits
 // 8-15), row-major, row 0 on top, and the primitives every effect draws with. Positions are
-// row first; anything outside the screen is skipped silently. The logo bank lives here too.
+// row first; anything outside the screen is skipped silently. Presenting the cells is the frame
+// loop's business, not the screen's. The logo bank lives here too.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,8 @@ public:
     static constexpr int kLogoSlots = 10;
     static constexpr int kLogoRows = 50;
 
-    // Takes the display through the installed platform's presenter.
-    AsciiEngine(int width, int height, int fullScreenMode);
+    // width x height at most kMaxCells; every cell starts as 0 (a blank on black).
+    AsciiEngine(int width, int height);
 
     void clear();
     void fill(int ch, int fg, int bg);
@@ -21,7 +22,6 @@ public:
     void putCell(int row, int col, int ch, int fg, int bg);
     int attrAt(int row, int col) const;
     void brighten(int row, int col, int amount);
-    void present();
 
     void initLogoBank();
     void drawLogo(int index, int fg, int bg, int transparentChar);

@@ -2,9 +2,6 @@
 
 #include <cstdio>
 
-#include "effects/Random.h"
-#include "images/DataPath.h"
-#include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
 
 namespace {
@@ -28,9 +25,11 @@ SnakePoint moved(SnakePoint p, int d) {
 }
 }  // namespace
 
-SnakeGame::SnakeGame(AsciiEngine& screen_)
+SnakeGame::SnakeGame(AsciiEngine& screen_, Random& random_, KeySource& keys_, const std::string& panelPath)
     : screen(screen_),
-      interfacePicture(screen_, dataPath("snakeinterface.raw"), kPanelWidth, kPanelHeight),
+      random(random_),
+      keys(keys_),
+      interfacePicture(screen_, panelPath, kPanelWidth, kPanelHeight),
       body{},
       direction(0),
       length(1),
@@ -73,8 +72,8 @@ bool SnakeGame::placeFood() {
     for (;;) {
         SnakePoint cell;
         // x is drawn before y; neither reaches 48, although the snake can.
-        cell.x = static_cast<int16_t>(nextRandom() % (maxX - minX) + minX);
-        cell.y = static_cast<int16_t>(nextRandom() % (maxY - minY) + minY);
+        cell.x = static_cast<int16_t>(random.next() % (maxX - minX) + minX);
+        cell.y = static_cast<int16_t>(random.next() % (maxY - minY) + minY);
         bool onBody = false;
         for (int i = 0; i < length && !onBody; ++i) onBody = body[i] == cell;
         if (!onBody) {
@@ -138,7 +137,7 @@ bool SnakeGame::autopilot() {
         return true;
     }
     for (int i = 0; i < kAutopilotTries; ++i) {
-        const int d = nextRandom() % 4;
+        const int d = random.next() % 4;
         if (canMove(d)) {
             direction = d;
             return true;
@@ -161,13 +160,13 @@ void SnakeGame::step(bool player) {
     if (player) {
         // Each key is read before its reversal test, so a press that would turn the snake
         // back is used up rather than acted on later.
-        if (platform().keyState(KeyUp) != 0 && direction != 2) {
+        if (keys.keyState(KeyUp) != 0 && direction != 2) {
             direction = 0;
-        } else if (platform().keyState(KeyRight) != 0 && direction != 3) {
+        } else if (keys.keyState(KeyRight) != 0 && direction != 3) {
             direction = 1;
-        } else if (platform().keyState(KeyDown) != 0 && direction != 0) {
+        } else if (keys.keyState(KeyDown) != 0 && direction != 0) {
             direction = 2;
-        } else if (platform().keyState(KeyLeft) != 0 && direction != 1) {
+        } else if (keys.keyState(KeyLeft) != 0 && direction != 1) {
             direction = 3;
         }
         if (!canMove(direction)) {

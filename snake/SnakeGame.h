@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
+#include <string>
+
+#include "effects/Random.h"
 #include "images/Image.h"
+#include "platform/Platform.h"
 
 class AsciiEngine;
 
@@ -22,8 +26,9 @@ public:
     // Every segment stands on its own cell of the field's 2304, so this is always enough.
     static constexpr int kMaxLength = 2500;
 
-    // Loads the panel picture (80x50) and starts a snake of length 1.
-    explicit SnakeGame(AsciiEngine& screen);
+    // Loads the panel picture (80x50, from panelPath) and starts a snake of length 1; random
+    // places food and drives the autopilot, keys are the arrows in player mode.
+    SnakeGame(AsciiEngine& screen, Random& random, KeySource& keys, const std::string& panelPath);
 
     // A new snake of n segments, head at the centre and body straight below; the finished
     // snake's score becomes lastScore (and highScore when it is the best).
@@ -45,6 +50,8 @@ public:
     void drawSnake(bool withFood);
 
     AsciiEngine& screen;
+    Random& random;
+    KeySource& keys;
     Image interfacePicture;
     SnakePoint body[kMaxLength];
     int32_t direction;

@@ -1,12 +1,18 @@
-// The spectrum bars' half of BeatClock: four bands of the live spectrum as bars of small
-// squares standing on the bottom row, over whatever the scene drew there.
-#include "audio/BeatClock.h"
-#include "audio/MusicPlayer.h"
+#include "effects/SpectrumBars.h"
+
 #include "screen/AsciiEngine.h"
 
-void BeatClock::draw() {
-    float spectrum[kSpectrumSize];
-    MusicPlayer::spectrum(spectrum);
+SpectrumBars::SpectrumBars()
+    : rowColour{},
+      bandStart{0, 20, 50, 250},
+      bandWidth{4, 5, 5, 5},
+      bandScale{20, 50, 100, 130},
+      bandHeight{0, 0, 0, 0},
+      fallPerFrame(3) {
+    for (int row = 0; row < 50; ++row) rowColour[row] = row < 5 ? 12 : (row < 20 ? 14 : 10);
+}
+
+void SpectrumBars::draw(AsciiEngine& screen, const float spectrum[kBins]) {
     for (int k = 0; k < 4; ++k) {
         const int edge = 19 + 20 * k;
         float sum = 0.0f;
@@ -18,15 +24,15 @@ void BeatClock::draw() {
         } else {
             bandHeight[k] = static_cast<int32_t>(level);
         }
-        int top = screen->height - bandHeight[k];
+        int top = screen.height - bandHeight[k];
         if (top < 0) top = 0;
-        const int bottom = screen->height < 50 ? screen->height : 50;
+        const int bottom = screen.height < 50 ? screen.height : 50;
         for (int row = top; row < bottom; ++row) {
             for (int col = edge - 18; col <= edge - 1; ++col) {
                 // The whole old attribute goes in as background: its low nibble, the old
                 // foreground, becomes the bar cell's background.
-                const int attribute = screen->attrAt(row, col);
-                screen->putCell(row, col, 254, rowColour[row], attribute);
+                const int attribute = screen.attrAt(row, col);
+                screen.putCell(row, col, 254, rowColour[row], attribute);
             }
         }
     }
