@@ -24,7 +24,7 @@ void Demo::creditsScene() {
 }
 
 void Demo::logoScene() {
-    screen->drawLogo(9, 15, 4, 32);
+    logos.draw(*screen, 9, 15, 4, 32);
     blocks->draw(beatClock->currentStep(4));
     if (beatClock->isPast(557, 1)) state = SceneState::EndScreen;
 }

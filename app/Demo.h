@@ -23,6 +23,7 @@
 #include "images/Image.h"
 #include "images/Rotozoomer.h"
 #include "screen/AsciiEngine.h"
+#include "screen/LogoBank.h"
 #include "snake/SnakeGame.h"
 
 class Demo {
@@ -70,6 +71,7 @@ public:
     SceneState state = SceneState::PrepareFire;
     uint32_t nextFrameTick = 0;
     std::unique_ptr<AsciiEngine> screen;
+    LogoBank logos{builtInLogoText()};
     std::unique_ptr<Fire> fireA;
     std::unique_ptr<Fire> fireB;
     const char* greetings[kGreetings] = {};

@@ -6,7 +6,7 @@
 
 #include "app/Greetings.h"
 #include "effects/LetterPattern.h"
-#include "screen/LogoText.h"
+#include "screen/LogoBank.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int exportArt(const std::string& dir) {
     }
     std::string letters;
     for (const char* row : letterPatternRows()) letters += std::string(row) + "\n";
-    const std::string logos = logoBankText();
+    const std::string logos(builtInLogoText());
     std::string greetings;
     for (const char* name : kGreetingNames) greetings += std::string(name) + "\n";
     bool ok = writeText(dir + "/letters.txt", letters);

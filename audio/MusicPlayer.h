@@ -9,7 +9,7 @@
 
 class MusicPlayer {
 public:
-    explicit MusicPlayer(AudioService& audio) : audio(audio) {}
+    explicit MusicPlayer(AudioService& service) : audio(service) {}
     // Closes an open stream.
     ~MusicPlayer();
     MusicPlayer(const MusicPlayer&) = delete;

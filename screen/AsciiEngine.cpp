@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-AsciiEngine::AsciiEngine(int width_, int height_) : width(width_), height(height_), cells{}, logoRows{}, logos{} {
-    initLogoBank();
-}
+AsciiEngine::AsciiEngine(int width_, int height_) : width(width_), height(height_), cells{} {}
 
 void AsciiEngine::clear() { std::memset(cells, 0, sizeof(uint16_t) * width * height); }
 

@@ -1,7 +1,7 @@
 // The show's one screen: 80x50 cells (character in bits 0-7, attribute bg*16+fg in bits
 // 8-15), row-major, row 0 on top, and the primitives every effect draws with. Positions are
 // row first; anything outside the screen is skipped silently. Presenting the cells is the frame
-// loop's business, not the screen's. The logo bank lives here too.
+// loop's business, not the screen's.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,6 @@
 class AsciiEngine {
 public:
     static constexpr int kMaxCells = 80 * 50;
-    static constexpr int kLogoSlots = 10;
-    static constexpr int kLogoRows = 50;
 
     // width x height at most kMaxCells; every cell starts as 0 (a blank on black).
     AsciiEngine(int width, int height);
@@ -23,17 +21,12 @@ public:
     int attrAt(int row, int col) const;
     void brighten(int row, int col, int amount);
 
-    void initLogoBank();
-    void drawLogo(int index, int fg, int bg, int transparentChar);
-
     bool inside(int row, int col) const { return row >= 0 && row < height && col >= 0 && col < width; }
     uint16_t cellAt(int row, int col) const { return cells[row * width + col]; }
 
     int width;
     int height;
     uint16_t cells[kMaxCells];
-    const char* logoRows[kLogoSlots * kLogoRows];
-    const char* const* logos[kLogoSlots];
 };
 
 // Attribute byte formed from a foreground and a background: only the low 8 bits of each count.

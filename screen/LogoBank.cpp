@@ -1,57 +1,41 @@
 #include "screen/LogoBank.h"
 
 #include "screen/AsciiEngine.h"
-#include "screen/LogoArt.h"
-#include "screen/LogoText.h"
 
-namespace {
-constexpr int kLogoWidth = 80;
-
-// Slot 3 was never given art.
-const char* const* const kSlots[AsciiEngine::kLogoSlots] = {
-    kLogoArt0, kLogoArt1, kLogoArt2, nullptr, kLogoArt4,
-    kLogoArt5, kLogoArt6, kLogoArt7, kLogoArt8, kLogoArt9,
-};
-}  // namespace
-
-const char* const* logoArt(int slot) {
-    if (slot < 0 || slot >= AsciiEngine::kLogoSlots) return nullptr;
-    return kSlots[slot];
-}
-
-std::string logoBankText() {
-    std::string text;
-    text.reserve(AsciiEngine::kLogoSlots * AsciiEngine::kLogoRows * (kLogoWidth + 1));
-    for (int k = 0; k < AsciiEngine::kLogoSlots; ++k) {
-        const char* const* rows = logoArt(k);
-        for (int r = 0; r < AsciiEngine::kLogoRows; ++r) {
-            if (rows != nullptr) text.append(rows[r], kLogoWidth);
-            text += '\n';
+LogoBank::LogoBank(std::string_view text) {
+    size_t at = 0;
+    for (int k = 0; k < kSlots; ++k) {
+        std::vector<std::string> rows;
+        bool anyArt = false;
+        for (int r = 0; r < kRows; ++r) {
+            size_t end = text.find('\n', at);
+            if (end == std::string_view::npos) end = text.size();
+            std::string row(text.substr(at, end - at).substr(0, kWidth));
+            anyArt = anyArt || !row.empty();
+            row.resize(kWidth, ' ');
+            rows.push_back(std::move(row));
+            at = end < text.size() ? end + 1 : end;
         }
+        // A slot of empty lines has no art at all, which is not the same as a blank picture.
+        if (anyArt) slots_[k] = std::move(rows);
     }
-    return text;
 }
 
-void AsciiEngine::initLogoBank() {
-    for (int k = 0; k < kLogoSlots; ++k) {
-        const char* const* art = logoArt(k);
-        // The empty slot keeps null rows, which drawLogo passes over.
-        for (int r = 0; r < kLogoRows; ++r) logoRows[k * kLogoRows + r] = art != nullptr ? art[r] : nullptr;
-    }
-    for (int k = 0; k < kLogoSlots; ++k) logos[k] = &logoRows[k * kLogoRows];
+const char* LogoBank::row(int slot, int r) const {
+    if (slot < 0 || slot >= kSlots || r < 0 || r >= kRows || slots_[slot].empty()) return nullptr;
+    return slots_[slot][r].c_str();
 }
 
-void AsciiEngine::drawLogo(int index, int fg, int bg, int transparentChar) {
-    if (index < 0 || index >= kLogoSlots) return;
+void LogoBank::draw(AsciiEngine& screen, int index, int fg, int bg, int transparentChar) const {
+    if (index < 0 || index >= kSlots || slots_[index].empty()) return;
     const uint16_t attr = composeAttribute(fg, bg);
     const unsigned char skip = static_cast<unsigned char>(transparentChar);
-    for (int r = 0; r < kLogoRows && r < height; ++r) {
-        const char* row = logos[index][r];
-        if (row == nullptr) continue;
-        for (int c = 0; c < kLogoWidth && c < width; ++c) {
+    for (int r = 0; r < kRows && r < screen.height; ++r) {
+        const std::string& row = slots_[index][r];
+        for (int c = 0; c < kWidth && c < screen.width; ++c) {
             const unsigned char ch = static_cast<unsigned char>(row[c]);
             if (ch == skip) continue;
-            cells[r * width + c] = static_cast<uint16_t>((attr << 8) | ch);
+            screen.cells[r * screen.width + c] = static_cast<uint16_t>((attr << 8) | ch);
         }
     }
 }
