@@ -1,6 +1,7 @@
 #include "app/Demo.h"
 
 #include "app/Greetings.h"
+#include "images/PictureManifest.h"
 
 namespace {
 
@@ -19,8 +20,10 @@ Demo::Demo(const ShowPorts& ports_, const std::string& dataDir_, bool fullScreen
 
 Demo::~Demo() = default;
 
-std::unique_ptr<Image> Demo::picture(const char* name, int width, int height) {
-    auto image = std::make_unique<Image>(*screen, path(name), width, height);
+std::unique_ptr<Image> Demo::picture(const char* name) {
+    // Every file the show reads is in the manifest, which also gives the size to read it at.
+    const PictureInfo* info = findShowPicture(name);
+    auto image = std::make_unique<Image>(*screen, path(name), info->width, info->height);
     // Only the first failure is told, so the user fixes files in the order the show reads them.
     if (firstLoadError.empty()) firstLoadError = image->loadError;
     return image;
@@ -37,27 +40,27 @@ void Demo::setUp(int musicVolume, int startDelay) {
     stars = std::make_unique<StarStreaks>(s, random);
     letterPanel = std::make_unique<LetterPanel>(s);
     blocks = std::make_unique<BlockBuilder>(s);
-    dividiImage = picture("dividi.raw", 80, 50);
+    dividiImage = picture("dividi.raw");
     const char* dances[4] = {"dance1.raw", "dance2.raw", "dance3.raw", "dance4.raw"};
-    for (int i = 0; i < 4; ++i) danceImages[i] = picture(dances[i], 80, 50);
+    for (int i = 0; i < 4; ++i) danceImages[i] = picture(dances[i]);
     const char* letters[8] = {"S.raw", "A.raw", "L.raw", "S.raw", "P.raw", "U.raw", "R.raw", "A.raw"};
-    for (int i = 0; i < 8; ++i) titleLetters[i] = picture(letters[i], 8, 6);
-    gimlebuImage = picture("gimlebu.raw", 80, 50);
-    yearImage = picture("2006.raw", 80, 50);
-    zudadeImage = picture("zudade.raw", 80, 50);
-    greywallImage = picture("greywall.raw", 80, 50);
+    for (int i = 0; i < 8; ++i) titleLetters[i] = picture(letters[i]);
+    gimlebuImage = picture("gimlebu.raw");
+    yearImage = picture("2006.raw");
+    zudadeImage = picture("zudade.raw");
+    greywallImage = picture("greywall.raw");
     const char* horns[4] = {"horn1.raw", "horn2.raw", "horn3.raw", "horn4.raw"};
-    for (int i = 0; i < 4; ++i) hornImages[i] = picture(horns[i], 80, 50);
-    fastintroImage = picture("fastintro.raw", 800, 50);
+    for (int i = 0; i < 4; ++i) hornImages[i] = picture(horns[i]);
+    fastintroImage = picture("fastintro.raw");
     for (int i = 0; i < 8; ++i) {
         const std::string name = "nick" + std::to_string(i + 1) + ".raw";
-        nickImages[i] = picture(name.c_str(), 80, 50);
+        nickImages[i] = picture(name.c_str());
     }
-    codeImage = picture("code.raw", 80, 50);
-    musicImage = picture("music.raw", 80, 50);
-    torvquilImage = picture("torvquil.raw", 80, 50);
-    vebbeloImage = picture("vebbelo.raw", 80, 50);
-    brakmoImage = picture("brakmo.raw", 300, 80);
+    codeImage = picture("code.raw");
+    musicImage = picture("music.raw");
+    torvquilImage = picture("torvquil.raw");
+    vebbeloImage = picture("vebbelo.raw");
+    brakmoImage = picture("brakmo.raw");
     brakisZoomer = std::make_unique<Rotozoomer>(s, path("brakis.raw"));
     if (firstLoadError.empty()) firstLoadError = brakisZoomer->loadError;
     rotoZoomer = std::make_unique<Rotozoomer>(s, path("rotozoom.raw"));
@@ -90,7 +93,7 @@ void Demo::setUp(int musicVolume, int startDelay) {
     beatClock = std::make_unique<BeatClock>(ports.music, -10, 200);
     spectrumBars = std::make_unique<SpectrumBars>();
 
-    if (ports.music.play(path("dodozidi5.mp3").c_str(), musicVolume) != 1) {
+    if (ports.music.play(path(kMusicFile).c_str(), musicVolume) != 1) {
         ports.dialogs.notify("Fatal error: Music file not found or wrong music file", "Music file error");
         setUpFailed = true;
         return;

@@ -111,7 +111,7 @@ public:
 
 private:
     std::string path(const char* name) const { return dataDir + "/" + name; }
-    std::unique_ptr<Image> picture(const char* name, int width, int height);
+    std::unique_ptr<Image> picture(const char* name);
     // The first picture that failed to load, naming the file and the sizes; empty when all did.
     std::string firstLoadError;
 };

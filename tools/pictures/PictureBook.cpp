@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "tools/pictures/PictureList.h"
+#include "images/PictureManifest.h"
 #include "tools/pictures/Pictures.h"
 #include "tools/pictures/RawFormat.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tools/pictures/PictureBook.h"
-#include "tools/pictures/PictureList.h"
+#include "images/PictureManifest.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <filesystem>
 
-#include "tools/pictures/PictureList.h"
+#include "images/PictureManifest.h"
 #include "tools/pictures/RawFormat.h"
 #include "tools/rawconv/PngFile.h"
 #include "tools/rawconv/Quantize.h"
