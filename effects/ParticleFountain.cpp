@@ -34,8 +34,10 @@ ParticleFountain::ParticleFountain(AsciiEngine& screen_, Random& random_, Calend
     for (int i = 0; i < kAngles; ++i) {
         // The angle constant is 6.283185307, a little short of 2pi; the tables depend on it.
         const double angle = i * 6.283185307 * 0.00390625;
-        cosTable[i] = static_cast<int32_t>(std::cos(angle) * 128.0 + 0.5);
-        sinTable[i] = static_cast<int32_t>(std::sin(angle) * 128.0 + 0.5);
+        // Adding a half and truncating toward zero is the fountain's own rounding (negative values
+        // round up), and the tables must hold exactly those numbers.
+        cosTable[i] = static_cast<int32_t>(std::cos(angle) * 128.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+        sinTable[i] = static_cast<int32_t>(std::sin(angle) * 128.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
         order[i] = i;
     }
     // The calendar clock seeds the generator the rest of the show runs on; the seed is the
