@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "app/Demo.h"
+#include "app/SceneState.h"
+#include "app/ShowPorts.h"
 #include "audio/AudioFactory.h"
 #include "audio/MusicPlayer.h"
-#include "images/DataPath.h"
 #include "platform/offline/OfflinePlatform.h"
 
 namespace {
@@ -24,14 +25,12 @@ struct ShowRun {
 
 ShowRun runShow() {
     ShowRun result;
-    setDataDir(SALSPURA_DATA_DIR);
-    MusicPlayer::resetForTests();
     OfflinePlatform offline(0, 0, KeyScript{}, [](std::function<int64_t()> clock) { return makeVirtualAudio(std::move(clock)); });
-    installPlatform(&offline);
+    MusicPlayer music(offline.audio());
     {
-        Demo demo(false, 255, -1);
+        Demo demo(portsOf(offline, music), SALSPURA_DATA_DIR, false, 255, -1);
         int presentedState = 0;
-        offline.onPresent([&](const uint16_t*) { presentedState = demo.state; });
+        offline.onPresent([&](const uint16_t*) { presentedState = stateNumber(demo.state); });
         for (int k = 0; k < kShowFrames && !demo.setUpFailed; ++k) {
             offline.beginFrame(k);
             const auto start = std::chrono::steady_clock::now();
@@ -40,8 +39,6 @@ ShowRun runShow() {
             result.frameMicros[presentedState].push_back(std::chrono::duration<double, std::micro>(end - start).count());
         }
     }
-    MusicPlayer::resetForTests();
-    installPlatform(nullptr);
     return result;
 }
 

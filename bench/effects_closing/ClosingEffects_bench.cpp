@@ -6,17 +6,12 @@
 
 #include "effects/BlockBuilder.h"
 #include "effects/Plasma.h"
-#include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
-#include "tests/support/FixedPlatform.h"
+#include "screen/LogoBank.h"
 
 namespace {
 
-std::unique_ptr<AsciiEngine> openScreen() {
-    static FixedPlatform bench;
-    installPlatform(&bench);
-    return std::make_unique<AsciiEngine>(80, 50, 0);
-}
+std::unique_ptr<AsciiEngine> openScreen() { return std::make_unique<AsciiEngine>(80, 50); }
 
 void BM_PlasmaDraw(benchmark::State& state) {
     auto screen = openScreen();
@@ -46,9 +41,10 @@ BENCHMARK(BM_BlockBuilderDraw)->Arg(0)->Arg(400);
 
 void BM_DrawLogo(benchmark::State& state) {
     auto screen = openScreen();
+    const LogoBank logos(builtInLogoText());
     for (auto _ : state) {
         screen->clear();
-        screen->drawLogo(9, 15, 4, 32);
+        logos.draw(*screen, 9, 15, 4, 32);
         benchmark::DoNotOptimize(screen->cells);
     }
 }
@@ -57,11 +53,12 @@ BENCHMARK(BM_DrawLogo);
 // The whole frame of the closing logo scene.
 void BM_LogoWithBlocks(benchmark::State& state) {
     auto screen = openScreen();
+    const LogoBank logos(builtInLogoText());
     BlockBuilder blocks(*screen);
     int32_t step = 0;
     for (auto _ : state) {
         screen->clear();
-        screen->drawLogo(9, 15, 4, 32);
+        logos.draw(*screen, 9, 15, 4, 32);
         blocks.draw(++step);
         benchmark::DoNotOptimize(screen->cells);
     }

@@ -1,14 +1,15 @@
 // Per-frame cost of the sine bars, the particle fountain and the snake game, each drawing
-// into a real screen behind a platform that presents nothing.
+// into a real screen; the fountain and the snake read a fixed calendar and scripted keys.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "effects/ParticleFountain.h"
+#include "effects/Random.h"
 #include "effects/SineBars.h"
-#include "images/DataPath.h"
 #include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
 #include "snake/SnakeGame.h"
@@ -24,24 +25,15 @@ public:
     unsigned keyReads = 0;
 };
 
-TurningPlatform& benchPlatform() {
-    static TurningPlatform p;
-    installPlatform(&p);
-    return p;
-}
-
 // The generated panel when the build made one, else a plain frame written for the run.
-void usePanelPicture() {
+std::string panelPicture() {
     const std::string built = std::string(SALSPURA_DATA_DIR) + "/snakeinterface.raw";
-    if (std::filesystem::exists(built)) {
-        setDataDir(SALSPURA_DATA_DIR);
-        return;
-    }
+    if (std::filesystem::exists(built)) return built;
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "salspura_bench_data";
     std::filesystem::create_directories(dir);
-    setDataDir(dir.string());
-    std::FILE* f = std::fopen(dataPath("snakeinterface.raw").c_str(), "wb");
-    if (f == nullptr) return;
+    const std::string path = (dir / "snakeinterface.raw").string();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return path;
     for (int row = 0; row < 50; ++row) {
         for (int col = 0; col < 80; ++col) {
             const bool frame = col >= 49 || row == 0 || row == 49 || col == 0;
@@ -49,11 +41,11 @@ void usePanelPicture() {
         }
     }
     std::fclose(f);
+    return path;
 }
 
 void BM_SineBarsFrame(benchmark::State& state) {
-    benchPlatform();
-    auto screen = std::make_unique<AsciiEngine>(80, 50, 0);
+    auto screen = std::make_unique<AsciiEngine>(80, 50);
     SineBars bars(*screen);
     for (auto _ : state) {
         screen->clear();
@@ -67,9 +59,10 @@ void BM_SineBarsFrame(benchmark::State& state) {
 BENCHMARK(BM_SineBarsFrame);
 
 void BM_ParticleFountainStep(benchmark::State& state) {
-    benchPlatform();
-    auto screen = std::make_unique<AsciiEngine>(80, 50, 0);
-    auto fountain = std::make_unique<ParticleFountain>(*screen);
+    TurningPlatform port;
+    Random random;
+    auto screen = std::make_unique<AsciiEngine>(80, 50);
+    auto fountain = std::make_unique<ParticleFountain>(*screen, random, port);
     // Run until the pool holds its steady load before measuring.
     for (int i = 0; i < 64; ++i) fountain->step();
     for (auto _ : state) {
@@ -82,21 +75,22 @@ void BM_ParticleFountainStep(benchmark::State& state) {
 BENCHMARK(BM_ParticleFountainStep);
 
 void BM_ParticleFountainCreate(benchmark::State& state) {
-    benchPlatform();
-    auto screen = std::make_unique<AsciiEngine>(80, 50, 0);
+    TurningPlatform port;
+    Random random;
+    auto screen = std::make_unique<AsciiEngine>(80, 50);
     for (auto _ : state) {
-        auto fountain = std::make_unique<ParticleFountain>(*screen);
+        auto fountain = std::make_unique<ParticleFountain>(*screen, random, port);
         benchmark::DoNotOptimize(fountain->order);
     }
 }
 BENCHMARK(BM_ParticleFountainCreate);
 
 void BM_SnakeTick(benchmark::State& state) {
-    benchPlatform();
-    usePanelPicture();
+    TurningPlatform port;
+    Random random;
     const bool player = state.range(0) != 0;
-    auto screen = std::make_unique<AsciiEngine>(80, 50, 0);
-    auto snake = std::make_unique<SnakeGame>(*screen);
+    auto screen = std::make_unique<AsciiEngine>(80, 50);
+    auto snake = std::make_unique<SnakeGame>(*screen, random, port, panelPicture());
     int32_t time = 1;
     for (auto _ : state) {
         screen->clear();
@@ -108,10 +102,10 @@ void BM_SnakeTick(benchmark::State& state) {
 BENCHMARK(BM_SnakeTick)->Arg(0)->Arg(1)->ArgName("player");
 
 void BM_SnakeLongBody(benchmark::State& state) {
-    benchPlatform();
-    usePanelPicture();
-    auto screen = std::make_unique<AsciiEngine>(80, 50, 0);
-    auto snake = std::make_unique<SnakeGame>(*screen);
+    TurningPlatform port;
+    Random random;
+    auto screen = std::make_unique<AsciiEngine>(80, 50);
+    auto snake = std::make_unique<SnakeGame>(*screen, random, port, panelPicture());
     // A long snake folded in rows 2..47: every open-cell test walks the whole body.
     const int length = static_cast<int>(state.range(0));
     for (int i = 0; i < length; ++i) {

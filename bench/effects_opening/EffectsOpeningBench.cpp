@@ -9,25 +9,18 @@
 #include "effects/Random.h"
 #include "effects/StarStreaks.h"
 #include "platform/Platform.h"
+#include "screen/AsciiEngine.h"
 #include "tests/support/FixedPlatform.h"
 
 namespace {
 
-// One platform for every benchmark; they move its clock by hand or let it run per read.
-FixedPlatform& benchPlatform() {
-    static FixedPlatform p;
-    installPlatform(&p);
-    return p;
-}
-
-std::unique_ptr<AsciiEngine> makeScreen() {
-    benchPlatform();
-    return std::make_unique<AsciiEngine>(80, 50, 0);
-}
+std::unique_ptr<AsciiEngine> makeScreen() { return std::make_unique<AsciiEngine>(80, 50); }
 
 void BM_FireBurn(benchmark::State& state) {
     auto screen = makeScreen();
-    Fire fire(*screen);
+    FixedPlatform clock;
+    Random random;
+    Fire fire(*screen, random, clock, clock);
     fire.setParams(3.5, 0.03, 0.014);
     for (int i = 0; i < 100; ++i) fire.burn(-1);
     for (auto _ : state) {
@@ -41,9 +34,9 @@ BENCHMARK(BM_FireBurn);
 // The show's case: the clock moves about once a millisecond, a few times in a frame.
 void BM_FireBurnFlicker(benchmark::State& state) {
     auto screen = makeScreen();
-    FixedPlatform& clock = benchPlatform();
-    clock.stepPerRead = 0;
-    Fire fire(*screen);
+    FixedPlatform clock;
+    Random random;
+    Fire fire(*screen, random, clock, clock);
     for (int i = 0; i < 100; ++i) {
         clock.tick += 20;
         fire.burnFlicker(176);
@@ -60,23 +53,23 @@ BENCHMARK(BM_FireBurnFlicker);
 // Worst case: a clock that moves on every read, so every heat value takes its own sine.
 void BM_FireBurnFlickerRunningClock(benchmark::State& state) {
     auto screen = makeScreen();
-    FixedPlatform& clock = benchPlatform();
+    FixedPlatform clock;
     clock.stepPerRead = 1;
-    Fire fire(*screen);
+    Random random;
+    Fire fire(*screen, random, clock, clock);
     for (int i = 0; i < 100; ++i) fire.burnFlicker(176);
     for (auto _ : state) {
         screen->clear();
         fire.burnFlicker(176);
         benchmark::DoNotOptimize(screen->cells);
     }
-    clock.stepPerRead = 0;
 }
 BENCHMARK(BM_FireBurnFlickerRunningClock);
 
 void BM_StarsStep(benchmark::State& state) {
     auto screen = makeScreen();
-    seedRandom(1);
-    StarStreaks stars(*screen);
+    Random random(1);
+    StarStreaks stars(*screen, random);
     for (auto _ : state) {
         stars.step();
         benchmark::DoNotOptimize(screen->cells);

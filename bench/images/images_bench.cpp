@@ -11,17 +11,14 @@
 #include "images/Image.h"
 #include "images/RawFile.h"
 #include "images/Rotozoomer.h"
-#include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
-#include "tests/support/FixedPlatform.h"
 
 namespace {
 
 // One screen, pictures and a texture written once to a temporary folder and loaded for real.
 struct Scene {
     Scene() {
-        installPlatform(&platformImpl);
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
+        screen = std::make_unique<AsciiEngine>(80, 50);
         std::string pattern = (std::filesystem::temp_directory_path() / "salspura-bench-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
@@ -46,7 +43,6 @@ struct Scene {
     }
     std::unique_ptr<Image> load(int w, int h) { return std::make_unique<Image>(*screen, write(w, h), w, h); }
 
-    FixedPlatform platformImpl;
     std::unique_ptr<AsciiEngine> screen;
     std::string dir;
     std::unique_ptr<Image> picture;

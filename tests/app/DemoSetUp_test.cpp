@@ -2,30 +2,28 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/Demo.h"
+#include "app/SceneState.h"
+#include "app/ShowPorts.h"
 #include "audio/MusicPlayer.h"
-#include "images/DataPath.h"
-#include "images/RawFile.h"
 #include "tests/app/ShowPlatform.h"
 
 namespace {
 
 class DemoSetUp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        installPlatform(&platform_);
-        MusicPlayer::resetForTests();
-        clearLoadErrors();
-        setDataDir(SALSPURA_DATA_DIR);
-    }
-    void TearDown() override {
-        MusicPlayer::resetForTests();
-        clearLoadErrors();
-        installPlatform(nullptr);
+    // A show on the test platform with a music player of its own, as at program start.
+    std::unique_ptr<Demo> makeDemo(bool fullScreen, int musicVolume, int startDelay,
+                                   const std::string& dataDir = SALSPURA_DATA_DIR) {
+        music_ = std::make_unique<MusicPlayer>(platform_.music);
+        return std::make_unique<Demo>(portsOf(platform_, *music_), dataDir, fullScreen, musicVolume, startDelay);
     }
     ShowPlatform platform_;
+    std::unique_ptr<MusicPlayer> music_;
 };
 
 struct DelayCase {
@@ -37,10 +35,9 @@ TEST_F(DemoSetUp, StartDelaySleepsOneSecondMoreThanAsked) {
     const DelayCase cases[] = {{nullptr, 2}, {"0", 1}, {"5", 6}, {"-1", 0}, {"abc", 1}};
     for (const auto& c : cases) {
         platform_.sleeps.clear();
-        MusicPlayer::resetForTests();
         const int delay = c.argument == nullptr ? 1 : readStartDelay(c.argument);
-        Demo demo(false, 255, delay);
-        EXPECT_FALSE(demo.setUpFailed);
+        const auto demo = makeDemo(false, 255, delay);
+        EXPECT_FALSE(demo->setUpFailed);
         EXPECT_EQ(platform_.sleeps.size(), c.sleeps) << (c.argument ? c.argument : "(none)");
         for (uint32_t ms : platform_.sleeps) EXPECT_EQ(ms, 1000u);
     }
@@ -52,20 +49,19 @@ TEST_F(DemoSetUp, EscapeCutsTheDelayShort) {
     for (const auto& c : cases) {
         platform_.sleeps.clear();
         platform_.escapeAfterSleeps = c[0];
-        MusicPlayer::resetForTests();
-        Demo demo(false, 5, 10);
+        const auto demo = makeDemo(false, 5, 10);
         EXPECT_EQ(platform_.sleeps.size(), static_cast<size_t>(c[1])) << "escape after " << c[0];
-        EXPECT_FALSE(demo.setUpFailed) << "the music still starts";
+        EXPECT_FALSE(demo->setUpFailed) << "the music still starts";
         EXPECT_TRUE(platform_.music.playing);
     }
 }
 
 TEST_F(DemoSetUp, FirstSlotStartsAtTheTickAfterSetUpAndMovesBy20) {
     platform_.tick = 4294967290u;
-    Demo demo(false, 255, -1);
-    EXPECT_EQ(demo.state, 0);
-    EXPECT_EQ(demo.nextFrameTick, 4294967290u);
-    for (int i = 0; i < 3; ++i) demo.frame();
+    const auto demo = makeDemo(false, 255, -1);
+    EXPECT_EQ(stateNumber(demo->state), 0);
+    EXPECT_EQ(demo->nextFrameTick, 4294967290u);
+    for (int i = 0; i < 3; ++i) demo->frame();
     ASSERT_EQ(platform_.waits.size(), 3u);
     EXPECT_EQ(platform_.waits[0], 4294967290u);
     EXPECT_EQ(platform_.waits[1], 14u);  // wraps around 2^32 like the tick count
@@ -74,7 +70,7 @@ TEST_F(DemoSetUp, FirstSlotStartsAtTheTickAfterSetUpAndMovesBy20) {
 }
 
 TEST_F(DemoSetUp, FullScreenAnswerReachesThePresenter) {
-    Demo demo(true, 255, -1);
+    const auto demo = makeDemo(true, 255, -1);
     EXPECT_TRUE(platform_.openedFullScreen);
 }
 
@@ -85,9 +81,8 @@ TEST_F(DemoSetUp, MissingMusicIsFatalWithItsNotice) {
     for (const auto& entry : std::filesystem::directory_iterator(SALSPURA_DATA_DIR)) {
         if (entry.path().extension() == ".raw") std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
     }
-    setDataDir(dir.string());
-    Demo demo(false, 255, 0);
-    EXPECT_TRUE(demo.setUpFailed);
+    const auto demo = makeDemo(false, 255, 0, dir.string());
+    EXPECT_TRUE(demo->setUpFailed);
     ASSERT_EQ(platform_.notices.size(), 1u);
     EXPECT_EQ(platform_.notices[0], "Music file error: Fatal error: Music file not found or wrong music file");
     EXPECT_EQ(platform_.sleeps.size(), 1u) << "the delay passes before the music is tried";
@@ -102,14 +97,30 @@ TEST_F(DemoSetUp, ShortPictureStopsBeforeTheDelayAndTheMusic) {
         std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
     }
     std::ofstream(dir / "horn3.raw", std::ios::binary | std::ios::trunc) << "short";
-    setDataDir(dir.string());
-    Demo demo(false, 255, 3);
-    EXPECT_TRUE(demo.setUpFailed);
+    const auto demo = makeDemo(false, 255, 3, dir.string());
+    EXPECT_TRUE(demo->setUpFailed);
     ASSERT_EQ(platform_.notices.size(), 1u);
     EXPECT_NE(platform_.notices[0].find("horn3.raw"), std::string::npos) << platform_.notices[0];
     EXPECT_NE(platform_.notices[0].find("4000"), std::string::npos) << platform_.notices[0];
     EXPECT_TRUE(platform_.sleeps.empty());
     EXPECT_FALSE(platform_.music.playing);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DemoSetUp, OnlyTheFirstBadPictureInReadingOrderIsTold) {
+    const auto dir = std::filesystem::temp_directory_path() / "salspura-twobadpics";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const auto& entry : std::filesystem::directory_iterator(SALSPURA_DATA_DIR)) {
+        if (entry.path().filename() == "dance2.raw") continue;
+        std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
+    }
+    std::ofstream(dir / "horn3.raw", std::ios::binary | std::ios::trunc) << "short";
+    const auto demo = makeDemo(false, 255, 3, dir.string());
+    EXPECT_TRUE(demo->setUpFailed);
+    ASSERT_EQ(platform_.notices.size(), 1u);
+    EXPECT_EQ(platform_.notices[0],
+              "Picture file error: " + (dir / "dance2.raw").string() + ": cannot be opened: No such file or directory");
     std::filesystem::remove_all(dir);
 }
 

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/Platform.h"
-#include "tests/support/FixedPlatform.h"
+#include "screen/AsciiEngine.h"
 
 namespace {
 
@@ -17,15 +16,12 @@ constexpr uint16_t kBase = 0x2078;
 class GlowDiamondsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&fake);
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
+        screen = std::make_unique<AsciiEngine>(80, 50);
         for (uint16_t& cell : screen->cells) cell = kBase;
     }
-    void TearDown() override { installPlatform(nullptr); }
 
     int raisedBy(int r, int c) const { return (screen->cellAt(r, c) >> 8) - (kBase >> 8); }
 
-    FixedPlatform fake;
     std::unique_ptr<AsciiEngine> screen;
 };
 

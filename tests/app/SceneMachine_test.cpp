@@ -5,10 +5,9 @@
 #include <string>
 
 #include "app/Demo.h"
+#include "app/SceneState.h"
+#include "app/ShowPorts.h"
 #include "audio/MusicPlayer.h"
-#include "effects/Random.h"
-#include "images/DataPath.h"
-#include "images/RawFile.h"
 #include "tests/app/ShowPlatform.h"
 
 namespace {
@@ -19,21 +18,15 @@ int32_t beatStart(int beat) { return 300 * beat - 10; }
 class SceneMachine : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&platform_);
-        MusicPlayer::resetForTests();
-        clearLoadErrors();
-        setDataDir(SALSPURA_DATA_DIR);
-        demo_ = std::make_unique<Demo>(false, 255, -1);
+        demo_ = std::make_unique<Demo>(portsOf(platform_, music_), SALSPURA_DATA_DIR, false, 255, -1);
         ASSERT_FALSE(demo_->setUpFailed);
     }
-    void TearDown() override {
-        demo_.reset();
-        MusicPlayer::resetForTests();
-        installPlatform(nullptr);
-    }
-    // Runs one frame at music time t, starting in the given state.
+    void TearDown() override { demo_.reset(); }
+    // The scene state as the number written to states.tsv.
+    int state() const { return stateNumber(demo_->state); }
+    // Runs one frame at music time t, starting in the given state (its states.tsv number).
     void frameAt(int32_t t, int startState = -1) {
-        if (startState >= 0) demo_->state = startState;
+        if (startState >= 0) demo_->state = static_cast<SceneState>(startState);
         platform_.music.time = t;
         demo_->frame();
     }
@@ -46,12 +39,13 @@ protected:
     }
 
     ShowPlatform platform_;
+    MusicPlayer music_{platform_.music};
     std::unique_ptr<Demo> demo_;
 };
 
 TEST_F(SceneMachine, FirstFramePreparesTheFireThenShowsOnlyStars) {
     frameAt(0);
-    EXPECT_EQ(demo_->state, 1);
+    EXPECT_EQ(state(), 1);
     EXPECT_EQ(demo_->fireA->cooling, 3.5);
     EXPECT_EQ(demo_->fireA->coolingTarget, 0.03);
     EXPECT_EQ(demo_->fireA->coolingStep, 0.014);
@@ -121,14 +115,14 @@ TEST_F(SceneMachine, TransitionsFollowTheBeats) {
     frameAt(0);
     for (const auto& c : cases) {
         frameAt(c.t, c.from);
-        EXPECT_EQ(demo_->state, c.to) << "from " << c.from << " at " << c.t;
+        EXPECT_EQ(state(), c.to) << "from " << c.from << " at " << c.t;
     }
 }
 
 TEST_F(SceneMachine, ALateFrameFallsThroughEveryDueScene) {
     frameAt(0);
     frameAt(80000, 400);
-    EXPECT_EQ(demo_->state, 300);
+    EXPECT_EQ(state(), 300);
 }
 
 TEST_F(SceneMachine, StarsStepTwiceWhenBeat228Begins) {
@@ -138,7 +132,7 @@ TEST_F(SceneMachine, StarsStepTwiceWhenBeat228Begins) {
     uint32_t before[StarStreaks::kDots];
     std::memcpy(before, stars.dotColumn, sizeof(before));
     frameAt(beatStart(228) + 1);
-    ASSERT_EQ(demo_->state, 300);
+    ASSERT_EQ(state(), 300);
     int checked = 0;
     for (int k = 0; k < StarStreaks::kDots; ++k) {
         // Dots that did not wrap moved by two steps of their speed.
@@ -164,7 +158,7 @@ TEST_F(SceneMachine, FirstGreetingAtBeat244) {
 TEST_F(SceneMachine, BrakmoWindowAt97190) {
     frameAt(0);
     frameAt(97190, 700);
-    AsciiEngine expected(80, 50, 0);
+    AsciiEngine expected(80, 50);
     expected.clear();
     demo_->brakmoImage->screen = &expected;
     demo_->brakmoImage->draw(219, 0, 131, 18);
@@ -176,6 +170,27 @@ TEST_F(SceneMachine, BrakmoWindowAt97190) {
         ++compared;
     }
     EXPECT_GT(compared, 100);
+}
+
+TEST_F(SceneMachine, TheSpectrumSceneReadsTheSpectrumOnceAFrame) {
+    frameAt(0);
+    frameAt(beatStart(420) + 1, 600);
+    ASSERT_EQ(state(), 500);
+    for (float& v : platform_.music.values) v = 1.0f;
+    platform_.music.spectrumReads = 0;
+    for (int frame = 1; frame <= 3; ++frame) {
+        frameAt(beatStart(430) + 20 * frame);
+        EXPECT_EQ(platform_.music.spectrumReads, frame);
+    }
+    // What was read is what the bars show: band 0 sums four bins of 1.0 at scale 20.
+    EXPECT_EQ(demo_->spectrumBars->bandHeight[0], 80);
+    EXPECT_EQ(cell(49, 1) & 0xFF, 254);
+    // The frame that leaves the scene still reads it once; the next scene does not.
+    platform_.music.spectrumReads = 0;
+    frameAt(beatStart(452) + 1);
+    EXPECT_EQ(state(), 630);
+    frameAt(beatStart(460));
+    EXPECT_EQ(platform_.music.spectrumReads, 1);
 }
 
 TEST_F(SceneMachine, SnakeKeysOnlyFromBeat550) {
@@ -195,7 +210,7 @@ TEST_F(SceneMachine, SnakeKeysOnlyFromBeat550) {
         if (c.f6) platform_.down.insert(KeyF6);
         platform_.keyQueries[KeyF5] = 0;
         frameAt(c.t, 200);
-        EXPECT_EQ(demo_->state, c.expected) << c.t << " F5=" << c.f5 << " F6=" << c.f6;
+        EXPECT_EQ(state(), c.expected) << c.t << " F5=" << c.f5 << " F6=" << c.f6;
         if (c.t <= beatStart(550)) {
             EXPECT_EQ(platform_.keyQueries[KeyF5], 0) << "not queried before beat 550";
         }
@@ -206,7 +221,7 @@ TEST_F(SceneMachine, EndScreenTurnsFromZeroAndF5StartsTheSnakeNextFrame) {
     frameAt(0);
     platform_.tick = 777777;
     frameAt(190000, 999);
-    AsciiEngine expected(80, 50, 0);
+    AsciiEngine expected(80, 50);
     expected.clear();
     demo_->zudadeImage->screen = &expected;
     demo_->zudadeImage->drawRotoZoom(219, 0, 0, 0, 0.0, 1.0, 1.0);
@@ -220,10 +235,10 @@ TEST_F(SceneMachine, EndScreenTurnsFromZeroAndF5StartsTheSnakeNextFrame) {
     }
     platform_.down.insert(KeyF5);
     frameAt(190020);
-    EXPECT_EQ(demo_->state, 304) << "the end screen was shown once more";
+    EXPECT_EQ(state(), 304) << "the end screen was shown once more";
     platform_.down.clear();
     frameAt(190040);
-    EXPECT_EQ(demo_->state, 304);
+    EXPECT_EQ(state(), 304);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the test, sleeps and waits are counted, notices kept, and the last presented frame stored.
 #pragma once
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -24,9 +25,13 @@ public:
     int32_t lengthBytes() override { return 1 << 30; }
     int32_t positionBytes() override { return playing ? 4096 : 0; }
     int32_t positionMs() override { return time; }
-    void spectrum(float out[kSpectrumSize]) override { std::memcpy(out, values, sizeof(values)); }
+    void spectrum(float out[kSpectrumSize]) override {
+        ++spectrumReads;
+        std::memcpy(out, values, sizeof(values));
+    }
 
     bool playing = false;
+    int spectrumReads = 0;
     int32_t time = 0;
     float values[kSpectrumSize] = {};
 };

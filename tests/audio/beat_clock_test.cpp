@@ -10,38 +10,33 @@ namespace {
 // on the scripted service and the test sets the positions it reports.
 class BeatClockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        installPlatform(&platformUnderTest);
-        MusicPlayer::resetForTests();
-        ASSERT_EQ(MusicPlayer::play(SALSPURA_SOURCE_DIR "/CMakeLists.txt", 255), 1);
-    }
-    void TearDown() override {
-        MusicPlayer::resetForTests();
-        installPlatform(nullptr);
-    }
+    void SetUp() override { ASSERT_EQ(music.play(SALSPURA_SOURCE_DIR "/CMakeLists.txt", 255), 1); }
     void at(int32_t t) {
         audio().times.clear();
         audio().time = t;
     }
-    ScriptedAudio& audio() { return platformUnderTest.scripted; }
+    ScriptedAudio& audio() { return scripted; }
 
-    TestPlatform platformUnderTest;
-    BeatClock show{nullptr, -10, 200};
+    ScriptedAudio scripted;
+    MusicPlayer music{scripted};
+    BeatClock show{music, -10, 200};
 };
 
-TEST_F(BeatClockTest, ConstructorKeepsArgumentsAndMakesAWholeMillisecondBeat) {
+TEST_F(BeatClockTest, BeatsLastAWholeNumberOfMilliseconds) {
     struct Case {
         int bpm;
-        double msPerBeat;
+        int beat;
+        int ms;
     };
-    const Case cases[] = {{200, 300.0}, {140, 428.0}, {7, 8571.0}, {1, 60000.0}, {59999, 1.0}, {60000, 1.0}};
+    // 60000 / bpm truncated: 7 bpm beats are 8571 ms, so beat 7 starts at 59997, not 60000.
+    const Case cases[] = {{200, 7, 2100}, {140, 7, 2996}, {7, 7, 59997},
+                          {1, 7, 420000}, {59999, 100000, 100000}, {60000, 100000, 100000}};
     for (const Case& c : cases) {
-        BeatClock clock(nullptr, 25, c.bpm);
-        EXPECT_EQ(clock.msPerBeat, c.msPerBeat) << c.bpm;
-        EXPECT_EQ(clock.bpm, c.bpm);
-        EXPECT_EQ(clock.offsetMs, 25);
-        EXPECT_EQ(clock.screen, nullptr);
+        BeatClock clock(music, 25, c.bpm);
+        EXPECT_EQ(clock.beatTime(0), 25) << c.bpm;
+        EXPECT_EQ(clock.beatTime(c.beat), c.ms + 25) << c.bpm;
     }
+    EXPECT_EQ(audio().timeReads, 0);
 }
 
 TEST_F(BeatClockTest, BeatTimeNeedsNoPlayPosition) {
@@ -157,7 +152,7 @@ TEST_F(BeatClockTest, EveryQuestionReadsThePositionAfresh) {
 }
 
 TEST_F(BeatClockTest, OneHundredFortyBpmBeatsAre428Milliseconds) {
-    BeatClock clock(nullptr, 0, 140);
+    BeatClock clock(music, 0, 140);
     EXPECT_EQ(clock.beatTime(7), 2996);
     struct Case {
         int32_t t;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "ClickTrack.h"
@@ -14,33 +16,26 @@ const char* const kMissing = SALSPURA_SOURCE_DIR "/no-such-music.mp3";
 
 class MusicPlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        installPlatform(&platformUnderTest);
-        MusicPlayer::resetForTests();
-    }
-    void TearDown() override {
-        MusicPlayer::resetForTests();
-        installPlatform(nullptr);
-    }
-    ScriptedAudio& audio() { return platformUnderTest.scripted; }
+    ScriptedAudio& audio() { return scripted; }
 
-    TestPlatform platformUnderTest;
+    ScriptedAudio scripted;
+    std::optional<MusicPlayer> player{std::in_place, scripted};
 };
 
 TEST_F(MusicPlayerTest, AMissingFileReturns0AndTouchesNothing) {
-    EXPECT_EQ(MusicPlayer::play(kMissing, 255), 0);
-    EXPECT_FALSE(MusicPlayer::libraryReady);
-    EXPECT_FALSE(MusicPlayer::currentStream);
+    EXPECT_EQ(player->play(kMissing, 255), 0);
+    EXPECT_FALSE(player->libraryReady);
+    EXPECT_FALSE(player->currentStream);
     EXPECT_EQ(audio().opens, 0);
     EXPECT_TRUE(audio().volumes.empty());
     // The first file that is there sets the audio side up.
-    EXPECT_EQ(MusicPlayer::play(kExisting, 255), 1);
-    EXPECT_TRUE(MusicPlayer::libraryReady);
+    EXPECT_EQ(player->play(kExisting, 255), 1);
+    EXPECT_TRUE(player->libraryReady);
 }
 
 TEST_F(MusicPlayerTest, StartingAStreamSilencesFirstThenSetsTheVolume) {
-    EXPECT_EQ(MusicPlayer::play(kExisting, 200), 1);
-    EXPECT_TRUE(MusicPlayer::currentStream);
+    EXPECT_EQ(player->play(kExisting, 200), 1);
+    EXPECT_TRUE(player->currentStream);
     EXPECT_EQ(audio().openedPath, kExisting);
     EXPECT_EQ(audio().opens, 1);
     EXPECT_EQ(audio().plays, 1);
@@ -49,9 +44,9 @@ TEST_F(MusicPlayerTest, StartingAStreamSilencesFirstThenSetsTheVolume) {
 
 TEST_F(MusicPlayerTest, AFileTheServiceCannotPlayReturns0AtVolume0) {
     audio().openResult = false;
-    EXPECT_EQ(MusicPlayer::play(kExisting, 255), 0);
-    EXPECT_FALSE(MusicPlayer::currentStream);
-    EXPECT_TRUE(MusicPlayer::libraryReady);
+    EXPECT_EQ(player->play(kExisting, 255), 0);
+    EXPECT_FALSE(player->currentStream);
+    EXPECT_TRUE(player->libraryReady);
     EXPECT_EQ(audio().plays, 0);
     EXPECT_EQ(audio().volumes, (std::vector<int>{0}));
 }
@@ -72,13 +67,15 @@ TEST_F(MusicPlayerTest, ASecondPlayDependsOnWhereTheStreamIs) {
         {100000, -5, 2},      // signed comparison
     };
     for (const Case& c : cases) {
-        MusicPlayer::resetForTests();
+        // A player as at program start on a fresh service; the old one closes its stream first.
+        player.reset();
         audio() = ScriptedAudio();
-        ASSERT_EQ(MusicPlayer::play(kExisting, 255), 1);
+        player.emplace(scripted);
+        ASSERT_EQ(player->play(kExisting, 255), 1);
         audio().length = c.length;
         audio().position = c.position;
-        EXPECT_EQ(MusicPlayer::play(kExisting, 128), c.result) << c.length << " " << c.position;
-        EXPECT_TRUE(MusicPlayer::currentStream);
+        EXPECT_EQ(player->play(kExisting, 128), c.result) << c.length << " " << c.position;
+        EXPECT_TRUE(player->currentStream);
         if (c.result == 2) {
             EXPECT_EQ(audio().closes, 0);
             EXPECT_EQ(audio().opens, 1);
@@ -93,40 +90,54 @@ TEST_F(MusicPlayerTest, ASecondPlayDependsOnWhereTheStreamIs) {
 }
 
 TEST_F(MusicPlayerTest, AFinishedStreamIsClosedEvenWhenTheNextFileIsMissing) {
-    ASSERT_EQ(MusicPlayer::play(kExisting, 255), 1);
+    ASSERT_EQ(player->play(kExisting, 255), 1);
     audio().length = 1000;
     audio().position = 1000;
-    EXPECT_EQ(MusicPlayer::play(kMissing, 255), 0);
-    EXPECT_FALSE(MusicPlayer::currentStream);
+    EXPECT_EQ(player->play(kMissing, 255), 0);
+    EXPECT_FALSE(player->currentStream);
     EXPECT_EQ(audio().closes, 1);
-    EXPECT_TRUE(MusicPlayer::libraryReady);
+    EXPECT_TRUE(player->libraryReady);
+}
+
+TEST_F(MusicPlayerTest, APlayerClosesItsOpenStreamWhenItGoes) {
+    player.reset();
+    EXPECT_EQ(audio().closes, 0) << "nothing open, nothing closed";
+    player.emplace(scripted);
+    ASSERT_EQ(player->play(kExisting, 255), 1);
+    player.reset();
+    EXPECT_EQ(audio().closes, 1);
+    EXPECT_FALSE(audio().isOpen);
 }
 
 TEST_F(MusicPlayerTest, MusicTimeAsksTheStreamEveryTime) {
-    EXPECT_EQ(MusicPlayer::musicTime(), 0);
+    EXPECT_EQ(player->musicTime(), 0);
     EXPECT_EQ(audio().timeReads, 0);
-    ASSERT_EQ(MusicPlayer::play(kExisting, 255), 1);
+    ASSERT_EQ(player->play(kExisting, 255), 1);
     audio().times = {10, 25, 25, 40};
-    EXPECT_EQ(MusicPlayer::musicTime(), 10);
-    EXPECT_EQ(MusicPlayer::musicTime(), 25);
-    EXPECT_EQ(MusicPlayer::musicTime(), 25);
-    EXPECT_EQ(MusicPlayer::musicTime(), 40);
+    EXPECT_EQ(player->musicTime(), 10);
+    EXPECT_EQ(player->musicTime(), 25);
+    EXPECT_EQ(player->musicTime(), 25);
+    EXPECT_EQ(player->musicTime(), 40);
     EXPECT_EQ(audio().timeReads, 4);
 }
 
 TEST_F(MusicPlayerTest, TheSpectrumReadsZerosUntilTheAnalyserIsOn) {
-    ASSERT_EQ(MusicPlayer::play(kExisting, 255), 1);
+    ASSERT_EQ(player->play(kExisting, 255), 1);
     for (int i = 0; i < kSpectrumSize; ++i) audio().values[i] = 0.25f;
     struct Case {
         int on;
         float value;
+        // Whether the service is asked at all: with the analyser off it is not.
+        int reads;
     };
-    const Case cases[] = {{-1, 0.0f}, {1, 0.25f}, {0, 0.0f}, {7, 0.25f}};
+    const Case cases[] = {{-1, 0.0f, 0}, {1, 0.25f, 1}, {0, 0.0f, 0}, {7, 0.25f, 1}};
     for (const Case& c : cases) {
-        if (c.on >= 0) MusicPlayer::enableSpectrum(c.on);
+        if (c.on >= 0) player->enableSpectrum(c.on);
         float out[kSpectrumSize];
         for (float& v : out) v = -1.0f;
-        MusicPlayer::spectrum(out);
+        audio().spectrumReads = 0;
+        player->spectrum(out);
+        EXPECT_EQ(audio().spectrumReads, c.reads) << c.on;
         for (int i = 0; i < kSpectrumSize; ++i) ASSERT_EQ(out[i], c.value) << c.on << " " << i;
     }
 }
@@ -134,26 +145,19 @@ TEST_F(MusicPlayerTest, TheSpectrumReadsZerosUntilTheAnalyserIsOn) {
 // The same rules over the real offline stream: real decoding, real byte counts.
 class MusicPlayerOnRealMusic : public ::testing::Test {
 protected:
-    struct VirtualPlatform : TestPlatform {
-        AudioService& audio() override { return *real; }
-        std::unique_ptr<AudioService> real;
-        int64_t ms = 0;
-    };
     void SetUp() override {
         dir = makeTempDir("player");
         path = dir + "/clicks.mp3";
         ASSERT_TRUE(encodeMp3(ClickTrack::pcm(4), 44100, 2, path));
-        platformUnderTest.real = makeVirtualAudio([this] { return platformUnderTest.ms; });
-        installPlatform(&platformUnderTest);
-        MusicPlayer::resetForTests();
+        real = makeVirtualAudio([this] { return ms; });
+        player.emplace(*real);
     }
-    void TearDown() override {
-        MusicPlayer::resetForTests();
-        installPlatform(nullptr);
-    }
+    void TearDown() override { player.reset(); }
     std::string dir;
     std::string path;
-    VirtualPlatform platformUnderTest;
+    int64_t ms = 0;
+    std::unique_ptr<AudioService> real;
+    std::optional<MusicPlayer> player;
 };
 
 TEST_F(MusicPlayerOnRealMusic, PlaysRestartsNearTheEndAndRefusesJunk) {
@@ -171,20 +175,20 @@ TEST_F(MusicPlayerOnRealMusic, PlaysRestartsNearTheEndAndRefusesJunk) {
         {5000, 1, 1200},  // past the end it stays at the duration
     };
     for (const Case& c : cases) {
-        MusicPlayer::resetForTests();
-        ASSERT_EQ(MusicPlayer::play(path.c_str(), 255), 1);
-        EXPECT_EQ(platform().audio().lengthBytes(), length);
-        platformUnderTest.ms = c.ms;
-        EXPECT_EQ(MusicPlayer::musicTime(), c.time) << c.ms;
-        EXPECT_EQ(MusicPlayer::play(path.c_str(), 255), c.result) << c.ms;
-        EXPECT_TRUE(MusicPlayer::currentStream);
+        player.emplace(*real);
+        ASSERT_EQ(player->play(path.c_str(), 255), 1);
+        EXPECT_EQ(real->lengthBytes(), length);
+        ms = c.ms;
+        EXPECT_EQ(player->musicTime(), c.time) << c.ms;
+        EXPECT_EQ(player->play(path.c_str(), 255), c.result) << c.ms;
+        EXPECT_TRUE(player->currentStream);
     }
     const std::string junk = dir + "/junk.mp3";
     writeBytes(junk, std::vector<uint8_t>(5000, 'x'));
-    platformUnderTest.ms = 1199;
-    EXPECT_EQ(MusicPlayer::play(junk.c_str(), 255), 0);
-    EXPECT_FALSE(MusicPlayer::currentStream);
-    EXPECT_EQ(MusicPlayer::musicTime(), 0);
+    ms = 1199;
+    EXPECT_EQ(player->play(junk.c_str(), 255), 0);
+    EXPECT_FALSE(player->currentStream);
+    EXPECT_EQ(player->musicTime(), 0);
 }
 
 }  // namespace

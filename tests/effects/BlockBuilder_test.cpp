@@ -6,27 +6,22 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
-#include "tests/support/FixedPlatform.h"
 
 namespace {
 
 class BlockBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&testPlatform);
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
+        screen = std::make_unique<AsciiEngine>(80, 50);
         screen->clear();
         blocks = std::make_unique<BlockBuilder>(*screen);
     }
-    void TearDown() override { installPlatform(nullptr); }
 
     void growTimes(int n) {
         for (int k = 0; k < n; ++k) blocks->grow();
     }
 
-    FixedPlatform testPlatform;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<BlockBuilder> blocks;
 };

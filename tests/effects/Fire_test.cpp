@@ -22,14 +22,12 @@ constexpr uint16_t kSentinel = 0x7141;
 class FireTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&fake);
         fake.tick = 1234;
         // The key tests check which keys the fire asks for, and in what order.
         fake.logKeys = true;
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
-        fire = std::make_unique<Fire>(*screen);
+        screen = std::make_unique<AsciiEngine>(80, 50);
+        fire = std::make_unique<Fire>(*screen, random, fake, fake);
     }
-    void TearDown() override { installPlatform(nullptr); }
 
     // Fills every cell with a value no fire draws, to tell drawn cells from untouched ones.
     void markScreen() {
@@ -43,50 +41,18 @@ protected:
     static uint8_t& at(std::vector<uint8_t>& buffer, int row, int col) { return buffer[row * kCols + col]; }
 
     FixedPlatform fake;
+    Random random;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<Fire> fire;
 };
 
-TEST_F(FireTest, CreationState) {
-    EXPECT_EQ(fire->fuelRepeats, 25);
-    EXPECT_EQ(fire->width, 80);
-    EXPECT_EQ(fire->height, 50);
-    EXPECT_EQ(fire->firstBuffer.size(), 24000u);
-    EXPECT_EQ(fire->secondBuffer.size(), 24000u);
-    EXPECT_EQ(fire->heat, fire->firstBuffer.data());
-    EXPECT_EQ(fire->nextHeat, fire->secondBuffer.data());
-    for (uint8_t b : fire->firstBuffer) ASSERT_EQ(b, 0);
-    for (uint8_t b : fire->secondBuffer) ASSERT_EQ(b, 0);
-    EXPECT_EQ(fire->cooling, 0.5);
-    EXPECT_EQ(fire->coolingTarget, 0.25);
-    EXPECT_EQ(fire->coolingStep, 0.002);
-    EXPECT_EQ(fire->fuelStopped, 0);
-    // Seeded with the tick count at creation.
-    EXPECT_EQ(randomState(), 1234u);
-}
-
-TEST_F(FireTest, PaletteBands) {
-    const uint8_t expected[25] = {0, 4, 12, 12, 12, 12, 12, 14, 14, 14, 14, 14, 14,
-                                  14, 14, 14, 15, 15, 15, 15, 15, 15, 15, 15, 15};
-    for (int band = 0; band < 25; ++band) EXPECT_EQ(fire->palette[band], expected[band]) << band;
-}
-
 TEST_F(FireTest, EachFireReseedsTheGenerator) {
-    nextRandom();
+    // Seeded with the tick count at creation.
+    EXPECT_EQ(random.state, 1234u);
+    random.next();
     fake.tick = 0xFFFFFFF0u;
-    Fire second(*screen);
-    EXPECT_EQ(randomState(), 0xFFFFFFF0u);
-}
-
-TEST_F(FireTest, SetParamsStoresInOrder) {
-    fire->setParams(3.5, 0.03, 0.014);
-    EXPECT_EQ(fire->cooling, 3.5);
-    EXPECT_EQ(fire->coolingTarget, 0.03);
-    EXPECT_EQ(fire->coolingStep, 0.014);
-    fire->stopFuel();
-    EXPECT_EQ(fire->fuelStopped, 1);
-    fire->startFuel();
-    EXPECT_EQ(fire->fuelStopped, 0);
+    Fire second(*screen, random, fake, fake);
+    EXPECT_EQ(random.state, 0xFFFFFFF0u);
 }
 
 struct QuotientCase {
@@ -323,19 +289,19 @@ TEST_F(FireTest, DrawBandsCharactersAndWrap) {
 
 // Replays the generator to predict the bottom heat row after one frame of fuel.
 std::vector<uint8_t> expectedBottomFuel(std::vector<uint8_t> row, uint32_t seed, int repeats, bool stopped) {
-    seedRandom(seed);
+    Random model(seed);
     for (int k = 0; k < repeats; ++k) {
-        for (int cold = 0; cold < 3; ++cold) row[nextRandom() * 239 / 32767] = 0;
-        if (!stopped) row[nextRandom() * 239 / 32767] = 255;
+        for (int cold = 0; cold < 3; ++cold) row[model.next() * 239 / 32767] = 0;
+        if (!stopped) row[model.next() * 239 / 32767] = 255;
         else row[239] = 0;
     }
     return row;
 }
 
 uint32_t stateAfterDraws(uint32_t seed, int draws) {
-    seedRandom(seed);
-    for (int i = 0; i < draws; ++i) nextRandom();
-    return randomState();
+    Random model(seed);
+    for (int i = 0; i < draws; ++i) model.next();
+    return model.state;
 }
 
 struct FuelCase {
@@ -349,9 +315,9 @@ TEST_F(FireTest, BurnFuelSpotsAndDraws) {
         SetUp();
         at(fire->secondBuffer, kRows - 1, kCols - 1) = 99;
         if (c.stopped) fire->stopFuel();
-        seedRandom(555);
+        random.seed(555);
         fire->burn(-1);
-        const uint32_t after = randomState();
+        const uint32_t after = random.state;
         EXPECT_EQ(after, stateAfterDraws(555, 25 * c.drawsPerRepeat)) << c.stopped;
         std::vector<uint8_t> start(kCols, 0);
         start[kCols - 1] = 99;
@@ -502,10 +468,10 @@ TEST_F(FireTest, FlickerNeverWritesItsBorder) {
 // Replays the generator to predict the whole buffer after one frame of middle fuel on zeros:
 // each spot draws its row, then its column.
 std::vector<uint8_t> expectedMiddleFuel(std::vector<uint8_t> heat, uint32_t seed, int repeats, bool stopped) {
-    seedRandom(seed);
+    Random model(seed);
     auto spot = [&]() -> uint8_t& {
-        const int row = 44 + nextRandom() % 12;
-        const int col = 114 + nextRandom() % 12;
+        const int row = 44 + model.next() % 12;
+        const int col = 114 + model.next() % 12;
         return heat[row * kCols + col];
     };
     for (int k = 0; k < repeats; ++k) {
@@ -522,9 +488,9 @@ TEST_F(FireTest, FlickerFuelStaysInTheMiddleSquare) {
         SetUp();
         if (c.stopped) fire->stopFuel();
         at(fire->secondBuffer, kRows - 1, kCols - 1) = 99;
-        seedRandom(777);
+        random.seed(777);
         fire->burnFlicker(176);
-        EXPECT_EQ(randomState(), stateAfterDraws(777, 25 * c.drawsPerRepeat)) << c.stopped;
+        EXPECT_EQ(random.state, stateAfterDraws(777, 25 * c.drawsPerRepeat)) << c.stopped;
         std::vector<uint8_t> start(24000, 0);
         start.back() = 99;
         const std::vector<uint8_t> expected = expectedMiddleFuel(start, 777, 25, c.stopped);

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "effects/LetterPattern.h"
-#include "platform/Platform.h"
-#include "tests/support/FixedPlatform.h"
 
 namespace {
 
@@ -93,14 +91,11 @@ TEST(LetterPattern, StrokesAreAtLeastTwoColumnsWide) {
 class LetterPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&fake);
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
+        screen = std::make_unique<AsciiEngine>(80, 50);
         panel = std::make_unique<LetterPanel>(*screen);
         for (uint16_t& cell : screen->cells) cell = kSentinel;
     }
-    void TearDown() override { installPlatform(nullptr); }
 
-    FixedPlatform fake;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<LetterPanel> panel;
 };

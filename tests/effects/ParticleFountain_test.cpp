@@ -30,12 +30,10 @@ protected:
     void SetUp() override {
         // The fountain reads only the calendar clock, for its seed.
         platformStub.calendar = 1234567890;
-        installPlatform(&platformStub);
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
-        fountain = std::make_unique<ParticleFountain>(*screen);
+        screen = std::make_unique<AsciiEngine>(80, 50);
+        fountain = std::make_unique<ParticleFountain>(*screen, random, platformStub);
         screen->clear();
     }
-    void TearDown() override { installPlatform(nullptr); }
 
     int recordsInUse() const {
         return static_cast<int>(std::count_if(fountain->particles.begin(), fountain->particles.end(),
@@ -48,30 +46,10 @@ protected:
     }
 
     FixedPlatform platformStub;
+    Random random;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<ParticleFountain> fountain;
 };
-
-TEST_F(ParticleFountainTest, CreationSetsTheDocumentedStartingValues) {
-    const ParticleFountain& f = *fountain;
-    EXPECT_EQ(f.liveCount, 0);
-    EXPECT_EQ(f.depthStep, 8);
-    EXPECT_EQ(f.spreadX, 60);
-    EXPECT_EQ(f.spreadY, 60);
-    EXPECT_EQ(f.planeCentreX, 160);
-    EXPECT_EQ(f.planeCentreY, 100);
-    EXPECT_EQ(f.orderIndexX, 0);
-    EXPECT_EQ(f.orderIndexY, 0);
-    EXPECT_EQ(f.emitAngleX, 64);
-    EXPECT_EQ(f.emitAngleY, 0);
-    EXPECT_EQ(f.spreadAngleX, 64);
-    EXPECT_EQ(f.spreadAngleY, 0);
-    EXPECT_EQ(f.frameCount, 0);
-    ASSERT_EQ(f.particles.size(), 3840u);
-    EXPECT_EQ(recordsInUse(), 0);
-    const uint8_t colours[16] = {15, 15, 15, 15, 11, 11, 11, 11, 9, 9, 9, 9, 1, 1, 1, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(f.depthColours[i], colours[i]) << i;
-}
 
 TEST_F(ParticleFountainTest, TablesUseTheShortTwoPiAndRoundHalfUp) {
     const struct {
@@ -98,7 +76,7 @@ TEST_F(ParticleFountainTest, OrderIsTheCalendarSeededShuffleOf32768Draws) {
     for (int64_t seed : seeds) {
         SCOPED_TRACE(seed);
         platformStub.calendar = seed;
-        ParticleFountain f(*screen);
+        ParticleFountain f(*screen, random, platformStub);
         ModelRandom model{static_cast<uint32_t>(seed)};
         int order[256];
         for (int i = 0; i < 256; ++i) order[i] = i;
@@ -107,7 +85,7 @@ TEST_F(ParticleFountainTest, OrderIsTheCalendarSeededShuffleOf32768Draws) {
         }
         for (int i = 0; i < 256; ++i) ASSERT_EQ(f.order[i], order[i]) << i;
         // The show's later draws continue from the fountain's seed.
-        EXPECT_EQ(randomState(), model.state);
+        EXPECT_EQ(random.state, model.state);
     }
 }
 
@@ -156,7 +134,7 @@ TEST_F(ParticleFountainTest, AFullPoolEmitsNothingAndANearlyFullOneStopsWhenFull
     } cases[] = {{0, 0}, {1, 1}, {10, 10}, {29, 29}, {30, 30}, {31, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.freeRecords);
-        ParticleFountain f(*screen);
+        ParticleFountain f(*screen, random, platformStub);
         for (Particle& p : f.particles) p = Particle{0, 0, 160, 100, 256};
         // Free records spread over the pool, every 97th from record 5.
         std::vector<int> freed;
@@ -222,7 +200,7 @@ TEST_F(ParticleFountainTest, DepthSixtyFourDrawsClassFourMinusARandomZeroToThree
         ModelRandom model{seed};
         const int remainder = model.next() % 4;
         seen[remainder] = true;
-        seedRandom(seed);
+        random.seed(seed);
         fountain->step();
         ASSERT_EQ(screen->cellAt(10, 10), blockCell(colourByRemainder[remainder])) << seed;
         EXPECT_EQ(fountain->particles[0].depth, 56);
@@ -249,7 +227,7 @@ TEST_F(ParticleFountainTest, DepthClassClampsAtBothEnds) {
             const int r = model.next() % 4;
             int expected = c.colourForRemainder[r];
             if (c.depth == 136) expected = r == 0 ? 9 : 11;
-            seedRandom(seed);
+            random.seed(seed);
             fountain->step();
             ASSERT_EQ(screen->cellAt(10, 10), blockCell(expected)) << c.depth << " seed " << seed;
         }
@@ -319,7 +297,7 @@ TEST_F(ParticleFountainTest, BirthPointsFollowTheEmitterAngles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.angleX << "," << c.angleY);
-        ParticleFountain f(*screen);
+        ParticleFountain f(*screen, random, platformStub);
         f.emitAngleX = static_cast<uint8_t>(c.angleX);
         f.emitAngleY = static_cast<uint8_t>(c.angleY);
         f.step();

@@ -5,22 +5,17 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
-#include "tests/support/FixedPlatform.h"
 
 namespace {
 
 class PlasmaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&testPlatform);
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
+        screen = std::make_unique<AsciiEngine>(80, 50);
         screen->clear();
     }
-    void TearDown() override { installPlatform(nullptr); }
 
-    FixedPlatform testPlatform;
     std::unique_ptr<AsciiEngine> screen;
 };
 
@@ -172,7 +167,7 @@ TEST_F(PlasmaTest, SameScreenAsTheFullSweep) {
         {12345, -511, -4097, 1023, 3},
         {2147483000, 0, -2147483000, 0, 2},
     };
-    AsciiEngine reference(80, 50, 0);
+    AsciiEngine reference(80, 50);
     for (const Case& c : cases) {
         Plasma fast(*screen);
         Plasma slow(reference);

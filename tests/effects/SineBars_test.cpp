@@ -5,9 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
-#include "tests/support/FixedPlatform.h"
 
 namespace {
 
@@ -18,12 +16,10 @@ uint16_t barCell(int colour) { return static_cast<uint16_t>(((colour * 16 + colo
 class SineBarsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&platformStub);
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
+        screen = std::make_unique<AsciiEngine>(80, 50);
         bars = std::make_unique<SineBars>(*screen);
         screen->clear();
     }
-    void TearDown() override { installPlatform(nullptr); }
 
     // Every column of row holds value; with value 0 the row is untouched.
     void expectRow(int row, uint16_t value) {
@@ -39,7 +35,6 @@ protected:
         return p;
     }
 
-    FixedPlatform platformStub;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<SineBars> bars;
 };

@@ -1,10 +1,10 @@
+#include "effects/SpectrumBars.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
-#include "TestPlatform.h"
-#include "audio/BeatClock.h"
-#include "audio/MusicPlayer.h"
 #include "screen/AsciiEngine.h"
 
 namespace {
@@ -14,22 +14,12 @@ const int kBandLeft[4] = {1, 21, 41, 61};
 
 class SpectrumBarsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        installPlatform(&platformUnderTest);
-        MusicPlayer::resetForTests();
-        ASSERT_EQ(MusicPlayer::play(SALSPURA_SOURCE_DIR "/CMakeLists.txt", 255), 1);
-        MusicPlayer::enableSpectrum(1);
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
-        clock = std::make_unique<BeatClock>(screen.get(), -10, 200);
-    }
-    void TearDown() override {
-        MusicPlayer::resetForTests();
-        installPlatform(nullptr);
-    }
-    float* spectrum() { return platformUnderTest.scripted.values; }
+    void SetUp() override { screen = std::make_unique<AsciiEngine>(80, 50); }
+    float* spectrum() { return values; }
     void silence() {
-        for (int i = 0; i < kSpectrumSize; ++i) spectrum()[i] = 0.0f;
+        for (float& v : values) v = 0.0f;
     }
+    void draw() { bars.draw(*screen, values); }
     // Rows of a band's columns holding a bar cell, counted up from the bottom row.
     int barRows(int band) const {
         int rows = 0;
@@ -40,37 +30,37 @@ protected:
         return rows;
     }
 
-    TestPlatform platformUnderTest;
     std::unique_ptr<AsciiEngine> screen;
-    std::unique_ptr<BeatClock> clock;
+    float values[SpectrumBars::kBins] = {};
+    SpectrumBars bars;
 };
 
 TEST_F(SpectrumBarsTest, ConstructorSetsTheBarFields) {
     for (int row = 0; row < 50; ++row) {
         const int expected = row <= 4 ? 12 : (row <= 19 ? 14 : 10);
-        EXPECT_EQ(clock->rowColour[row], expected) << row;
+        EXPECT_EQ(bars.rowColour[row], expected) << row;
     }
     const int32_t start[4] = {0, 20, 50, 250};
     const int32_t width[4] = {4, 5, 5, 5};
     const int32_t scale[4] = {20, 50, 100, 130};
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(clock->bandStart[k], start[k]);
-        EXPECT_EQ(clock->bandWidth[k], width[k]);
-        EXPECT_EQ(clock->bandScale[k], scale[k]);
-        EXPECT_EQ(clock->bandHeight[k], 0);
+        EXPECT_EQ(bars.bandStart[k], start[k]);
+        EXPECT_EQ(bars.bandWidth[k], width[k]);
+        EXPECT_EQ(bars.bandScale[k], scale[k]);
+        EXPECT_EQ(bars.bandHeight[k], 0);
     }
-    EXPECT_EQ(clock->fallPerFrame, 3);
+    EXPECT_EQ(bars.fallPerFrame, 3);
 }
 
 TEST_F(SpectrumBarsTest, InSilenceABarFallsThreeRowsAFrame) {
     for (int band = 0; band < 4; ++band) {
-        clock->bandHeight[band] = 10;
+        bars.bandHeight[band] = 10;
         silence();
         const int expected[] = {7, 4, 1, 0, 0};
         for (int height : expected) {
             screen->clear();
-            clock->draw();
-            EXPECT_EQ(clock->bandHeight[band], height) << "band " << band;
+            draw();
+            EXPECT_EQ(bars.bandHeight[band], height) << "band " << band;
             EXPECT_EQ(barRows(band), height) << "band " << band;
         }
     }
@@ -88,11 +78,11 @@ TEST_F(SpectrumBarsTest, TheFirstFrameTakesTheLevelStraightAndLevelsTruncate) {
         {3, 254, 0.1f, 13},  {3, 249, 1.0f, 0},  {1, 25, 1.0f, 0},   {3, 250, 1.0f, 130},
     };
     for (const Case& c : cases) {
-        clock->bandHeight[c.band] = 0;
+        bars.bandHeight[c.band] = 0;
         silence();
         spectrum()[c.index] = c.value;
-        clock->draw();
-        EXPECT_EQ(clock->bandHeight[c.band], c.height) << "band " << c.band << " index " << c.index;
+        draw();
+        EXPECT_EQ(bars.bandHeight[c.band], c.height) << "band " << c.band << " index " << c.index;
     }
 }
 
@@ -106,9 +96,9 @@ TEST_F(SpectrumBarsTest, ALevelOf6Point9AgainstTheFall) {
     for (const Case& c : cases) {
         silence();
         spectrum()[20] = 0.138f;  // band 1: 50 x 0.138 = 6.9
-        clock->bandHeight[1] = c.before;
-        clock->draw();
-        EXPECT_EQ(clock->bandHeight[1], c.after) << c.before;
+        bars.bandHeight[1] = c.before;
+        draw();
+        EXPECT_EQ(bars.bandHeight[1], c.after) << c.before;
     }
 }
 
@@ -117,26 +107,26 @@ TEST_F(SpectrumBarsTest, SumsAndLevelsAreSinglePrecision) {
     // the same sum in double precision gives 6.99999988 and so 6.
     silence();
     for (int i = 0; i < 4; ++i) spectrum()[i] = 0.0875f;
-    clock->draw();
-    EXPECT_EQ(clock->bandHeight[0], 7);
+    draw();
+    EXPECT_EQ(bars.bandHeight[0], 7);
 }
 
 TEST_F(SpectrumBarsTest, AHeightAboveFiftyFillsTheColumnUntilItFallsBelow) {
     silence();
-    clock->bandHeight[3] = 56;
+    bars.bandHeight[3] = 56;
     const int heights[] = {53, 50, 47};
     for (int h : heights) {
         screen->clear();
-        clock->draw();
-        EXPECT_EQ(clock->bandHeight[3], h);
+        draw();
+        EXPECT_EQ(bars.bandHeight[3], h);
         EXPECT_EQ(barRows(3), h < 50 ? h : 50);
     }
     // A loud band reaches far beyond the screen: every row is painted, the top five in 12.
     silence();
     for (int i = 250; i < 255; ++i) spectrum()[i] = 1.0f;
     screen->clear();
-    clock->draw();
-    EXPECT_EQ(clock->bandHeight[3], 650);
+    draw();
+    EXPECT_EQ(bars.bandHeight[3], 650);
     for (int row = 0; row < 50; ++row) {
         const uint16_t cell = screen->cellAt(row, 70);
         EXPECT_EQ(cell & 0xFF, kBarChar);
@@ -156,13 +146,13 @@ TEST_F(SpectrumBarsTest, TheBackgroundIsTheCellsOldForeground) {
         }
         silence();
         spectrum()[0] = 1.0f;  // band 0: 20 rows
-        clock->bandHeight[0] = 0;
-        clock->draw();
+        bars.bandHeight[0] = 0;
+        draw();
         for (int row = 30; row < 50; ++row) {
             for (int col = 1; col <= 18; ++col) {
                 const uint16_t cell = screen->cellAt(row, col);
                 ASSERT_EQ(cell & 0xFF, kBarChar);
-                ASSERT_EQ(cell >> 8, c.background * 16 + clock->rowColour[row]) << std::hex << c.before;
+                ASSERT_EQ(cell >> 8, c.background * 16 + bars.rowColour[row]) << std::hex << c.before;
             }
         }
         EXPECT_EQ(screen->cellAt(29, 1), c.before);
@@ -172,8 +162,8 @@ TEST_F(SpectrumBarsTest, TheBackgroundIsTheCellsOldForeground) {
 TEST_F(SpectrumBarsTest, GapColumnsAreNeverTouched) {
     const uint16_t marker = 0x5A41;
     for (int i = 0; i < 80 * 50; ++i) screen->cells[i] = marker;
-    for (int i = 0; i < kSpectrumSize; ++i) spectrum()[i] = 1.0f;
-    clock->draw();
+    for (int i = 0; i < SpectrumBars::kBins; ++i) spectrum()[i] = 1.0f;
+    draw();
     std::vector<bool> gap(80, false);
     for (int col : {0, 19, 20, 39, 40, 59, 60, 79}) gap[col] = true;
     for (int row = 0; row < 50; ++row) {
@@ -188,15 +178,14 @@ TEST_F(SpectrumBarsTest, GapColumnsAreNeverTouched) {
     }
 }
 
-TEST_F(SpectrumBarsTest, TheSpectrumIsFetchedOnceADrawAndReadsZerosWhenTheAnalyserIsOff) {
-    for (int i = 0; i < kSpectrumSize; ++i) spectrum()[i] = 1.0f;
-    clock->draw();
-    EXPECT_EQ(platformUnderTest.scripted.spectrumReads, 1);
-    EXPECT_EQ(clock->bandHeight[0], 80);
-    MusicPlayer::enableSpectrum(0);
-    clock->draw();
-    EXPECT_EQ(platformUnderTest.scripted.spectrumReads, 1);
-    EXPECT_EQ(clock->bandHeight[0], 77);
+// What the bars get from a player whose analyser is switched off: zeros, so they fall.
+TEST_F(SpectrumBarsTest, AFullSpectrumThenZerosFromAnAnalyserSwitchedOff) {
+    for (int i = 0; i < SpectrumBars::kBins; ++i) spectrum()[i] = 1.0f;
+    draw();
+    EXPECT_EQ(bars.bandHeight[0], 80);
+    silence();
+    draw();
+    EXPECT_EQ(bars.bandHeight[0], 77);
 }
 
 }  // namespace

@@ -5,20 +5,17 @@
 #include <memory>
 
 #include "effects/Random.h"
-#include "platform/Platform.h"
-#include "tests/support/FixedPlatform.h"
+#include "screen/AsciiEngine.h"
 
 namespace {
 
 class StarStreaksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&fake);
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
-        seedRandom(4242);
-        stars = std::make_unique<StarStreaks>(*screen);
+        screen = std::make_unique<AsciiEngine>(80, 50);
+        random.seed(4242);
+        stars = std::make_unique<StarStreaks>(*screen, random);
     }
-    void TearDown() override { installPlatform(nullptr); }
 
     // Parks every dot on its own row at column 0, speed 1: a step moves all and wraps none.
     void parkDots() {
@@ -29,16 +26,16 @@ protected:
         }
     }
 
-    FixedPlatform fake;
+    Random random;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<StarStreaks> stars;
 };
 
 TEST_F(StarStreaksTest, CreationDrawsRowThenSpeedPerDot) {
-    seedRandom(4242);
+    Random model(4242);
     for (int k = 0; k < StarStreaks::kDots; ++k) {
-        const int r1 = nextRandom();
-        const int r2 = nextRandom();
+        const int r1 = model.next();
+        const int r2 = model.next();
         EXPECT_EQ(stars->dotColumn[k], 0u) << k;
         EXPECT_EQ(stars->dotRow[k], r1 % 50) << k;
         EXPECT_EQ(stars->dotSpeed[k], r2 % 6 + 1) << k;
@@ -71,20 +68,20 @@ TEST_F(StarStreaksTest, MoveAndWrap) {
         stars->dotColumn[5] = c.column;
         stars->dotSpeed[5] = c.speed;
         stars->dotRow[5] = 40;
-        seedRandom(99);
-        const int r1 = nextRandom();
-        const int r2 = nextRandom();
-        const uint32_t afterTwo = randomState();
-        seedRandom(99);
+        Random model(99);
+        const int r1 = model.next();
+        const int r2 = model.next();
+        const uint32_t afterTwo = model.state;
+        random.seed(99);
         stars->step();
         EXPECT_EQ(stars->dotColumn[5], c.landed) << c.column << "+" << c.speed;
         if (c.wraps) {
             // Exactly two draws: row, then speed.
-            EXPECT_EQ(randomState(), afterTwo);
+            EXPECT_EQ(random.state, afterTwo);
             EXPECT_EQ(stars->dotRow[5], r1 % 50);
             EXPECT_EQ(stars->dotSpeed[5], r2 % 6 + 1);
         } else {
-            EXPECT_EQ(randomState(), 99u);
+            EXPECT_EQ(random.state, 99u);
             EXPECT_EQ(stars->dotRow[5], 40);
             EXPECT_EQ(stars->dotSpeed[5], c.speed);
         }
@@ -133,14 +130,14 @@ TEST_F(StarStreaksTest, OneDotPerStarAndNoTrail) {
 
 TEST_F(StarStreaksTest, AFrameWithoutWrapsDrawsNoRandomNumbers) {
     parkDots();
-    seedRandom(7);
+    random.seed(7);
     for (int frame = 0; frame < 79; ++frame) stars->step();
-    EXPECT_EQ(randomState(), 7u);
+    EXPECT_EQ(random.state, 7u);
     stars->step();  // every dot passes column 79 now
-    EXPECT_EQ(randomState(), [] {
-        seedRandom(7);
-        for (int i = 0; i < 2 * StarStreaks::kDots; ++i) nextRandom();
-        return randomState();
+    EXPECT_EQ(random.state, [] {
+        Random model(7);
+        for (int i = 0; i < 2 * StarStreaks::kDots; ++i) model.next();
+        return model.state;
     }());
 }
 

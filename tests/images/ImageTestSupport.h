@@ -1,6 +1,5 @@
-// Shared pieces of the picture tests: a quiet platform so an AsciiEngine can exist, a screen
-// pre-filled with a marker cell (so untouched cells are visible), and real .raw files written
-// into a private temporary folder.
+// Shared pieces of the picture tests: a screen pre-filled with a marker cell (so untouched cells
+// are visible), and real .raw files written into a private temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,9 +15,7 @@
 
 #include "images/Image.h"
 #include "images/RawFile.h"
-#include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
-#include "tests/support/FixedPlatform.h"
 
 namespace imagetest {
 
@@ -62,14 +59,8 @@ inline void writeBytes(const std::string& path, const std::vector<uint8_t>& byte
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&quiet);
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
+        screen = std::make_unique<AsciiEngine>(80, 50);
         resetScreen();
-        clearLoadErrors();
-    }
-    void TearDown() override {
-        screen.reset();
-        installPlatform(nullptr);
     }
 
     void resetScreen() {
@@ -86,11 +77,10 @@ protected:
         const std::string path = dir.file("p" + std::to_string(++pictures) + ".raw");
         writeBytes(path, bytes);
         auto image = std::make_unique<Image>(*screen, path, width, height);
-        EXPECT_EQ(firstLoadError(), "");
+        EXPECT_EQ(image->loadError, "");
         return image;
     }
 
-    FixedPlatform quiet;
     std::unique_ptr<AsciiEngine> screen;
     TempDir dir;
     int pictures = 0;

@@ -31,7 +31,7 @@ TEST_F(RawFileTest, FileColoursBecomeConsoleColours) {
     writeBytes(path, bytes);
 
     Image image(*screen, path, static_cast<int>(bytes.size()), 1);
-    EXPECT_EQ(firstLoadError(), "");
+    EXPECT_EQ(image.loadError, "");
     ASSERT_EQ(image.pixels.size(), bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i)
         EXPECT_EQ(image.pixels[i], kColours[i].console) << "file byte " << int(kColours[i].fileByte);
@@ -80,7 +80,6 @@ const LoadCase kLoads[] = {
 TEST_F(RawFileTest, LoadFaultsAreReportedAndLeaveABlackPicture) {
     for (const LoadCase& c : kLoads) {
         SCOPED_TRACE(c.name);
-        clearLoadErrors();
         const std::string path = dir.file(std::string("case-") + c.name + ".raw");
         if (c.fixture == Fixture::Directory) std::filesystem::create_directory(path);
         if (c.fixture == Fixture::Bytes) writeBytes(path, std::vector<uint8_t>(c.fileSize, 0x09));
@@ -89,7 +88,7 @@ TEST_F(RawFileTest, LoadFaultsAreReportedAndLeaveABlackPicture) {
         ASSERT_EQ(image.pixels.size(), static_cast<size_t>(c.width) * c.height);
         const uint8_t pixel = c.ok ? 12 : 0;
         EXPECT_TRUE(std::all_of(image.pixels.begin(), image.pixels.end(), [&](uint8_t p) { return p == pixel; }));
-        EXPECT_EQ(firstLoadError(), c.ok ? std::string() : path + ": " + c.message);
+        EXPECT_EQ(image.loadError, c.ok ? std::string() : path + ": " + c.message);
     }
 }
 
@@ -97,16 +96,20 @@ TEST_F(RawFileTest, ReadRawFileReportsSuccess) {
     const std::string good = dir.file("good.raw");
     writeBytes(good, {0x13, 0x02, 0xFF, 0x40});
     uint8_t out[4] = {9, 9, 9, 9};
-    EXPECT_TRUE(readRawFile(good, 2, 2, out));
+    std::string error;
+    EXPECT_TRUE(readRawFile(good, 2, 2, out, error));
+    EXPECT_EQ(error, "");
     // Low four bits, still in the file's colour order.
     EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{3, 2, 15, 0}));
 
     uint8_t tooMany[6] = {9, 9, 9, 9, 9, 9};
-    EXPECT_FALSE(readRawFile(good, 3, 2, tooMany));
+    EXPECT_FALSE(readRawFile(good, 3, 2, tooMany, error));
+    EXPECT_EQ(error, good + ": expected 6 bytes, found 4");
     EXPECT_EQ(std::vector<uint8_t>(tooMany, tooMany + 6), std::vector<uint8_t>(6, 0));
 }
 
-TEST_F(RawFileTest, TheFirstFailureIsKeptUntilCleared) {
+// Which failure the user is told first is the show's choice; each picture keeps its own.
+TEST_F(RawFileTest, EachPictureKeepsItsOwnFailureUntilAGoodLoad) {
     const std::string missing = dir.file("nothere.raw");
     const std::string shortFile = dir.file("short.raw");
     const std::string good = dir.file("good.raw");
@@ -114,16 +117,18 @@ TEST_F(RawFileTest, TheFirstFailureIsKeptUntilCleared) {
     writeBytes(good, std::vector<uint8_t>(48, 1));
 
     Image a(*screen, good, 8, 6);
-    EXPECT_EQ(firstLoadError(), "");
     Image b(*screen, missing, 8, 6);
     Image c(*screen, shortFile, 8, 6);
     Image d(*screen, good, 8, 6);
-    EXPECT_EQ(firstLoadError(), missing + ": cannot be opened: No such file or directory");
+    EXPECT_EQ(a.loadError, "");
+    EXPECT_EQ(b.loadError, missing + ": cannot be opened: No such file or directory");
+    EXPECT_EQ(c.loadError, shortFile + ": expected 48 bytes, found 10");
+    EXPECT_EQ(d.loadError, "");
 
-    clearLoadErrors();
-    EXPECT_EQ(firstLoadError(), "");
-    Image e(*screen, shortFile, 8, 6);
-    EXPECT_EQ(firstLoadError(), shortFile + ": expected 48 bytes, found 10");
+    b.load(*screen, good, 8, 6);
+    EXPECT_EQ(b.loadError, "");
+    a.load(*screen, shortFile, 8, 6);
+    EXPECT_EQ(a.loadError, shortFile + ": expected 48 bytes, found 10");
 }
 
 TEST_F(RawFileTest, TextureLoadsAs256By256WithTheSwap) {
@@ -133,7 +138,7 @@ TEST_F(RawFileTest, TextureLoadsAs256By256WithTheSwap) {
     writeBytes(path, bytes);
 
     auto zoomer = std::make_unique<Rotozoomer>(*screen, path);
-    EXPECT_EQ(firstLoadError(), "");
+    EXPECT_EQ(zoomer->loadError, "");
     for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(zoomer->texture[i], kRawToConsole[bytes[i] & 15]) << i;
 }
 
@@ -149,11 +154,10 @@ TEST_F(RawFileTest, TextureFaultsAreReportedAndLeaveABlackTexture) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        clearLoadErrors();
         const std::string path = dir.file(std::string("tex-") + c.name + ".raw");
         if (c.exists) writeBytes(path, std::vector<uint8_t>(c.size, 0x0F));
         auto zoomer = std::make_unique<Rotozoomer>(*screen, path);
-        EXPECT_EQ(firstLoadError(), path + ": " + c.message);
+        EXPECT_EQ(zoomer->loadError, path + ": " + c.message);
         EXPECT_TRUE(std::all_of(std::begin(zoomer->texture), std::end(zoomer->texture), [](uint8_t t) { return t == 0; }));
     }
 }

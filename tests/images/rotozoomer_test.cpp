@@ -17,7 +17,7 @@ protected:
         const std::string path = dir.file("texture" + std::to_string(++pictures) + ".raw");
         writeBytes(path, bytes);
         auto z = std::make_unique<Rotozoomer>(*screen, path);
-        EXPECT_EQ(firstLoadError(), "");
+        EXPECT_EQ(z->loadError, "");
         return z;
     }
 };

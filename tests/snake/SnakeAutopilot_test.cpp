@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "effects/Random.h"
 #include "screen/AsciiEngine.h"
@@ -15,12 +16,10 @@ using snaketest::ModelRandom;
 class SnakeAutopilotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&platformStub);
-        snaketest::installPanelPicture();
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
-        snake = std::make_unique<SnakeGame>(*screen);
+        panelPath = snaketest::writePanelPicture();
+        screen = std::make_unique<AsciiEngine>(80, 50);
+        snake = std::make_unique<SnakeGame>(*screen, random, platformStub, panelPath);
     }
-    void TearDown() override { installPlatform(nullptr); }
 
     void layOut(const std::vector<SnakePoint>& cells, int direction, SnakePoint food) {
         snake->length = 0;
@@ -40,6 +39,8 @@ protected:
     }
 
     KeyTablePlatform platformStub;
+    Random random;
+    std::string panelPath;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<SnakeGame> snake;
 };
@@ -66,11 +67,11 @@ TEST_F(SnakeAutopilotTest, HeadsForTheFoodColumnsFirst) {
     for (const GreedyCase& c : cases) {
         SCOPED_TRACE(c.name);
         layOut(c.body, c.direction, c.food);
-        const uint32_t before = randomState();
+        const uint32_t before = random.state;
         EXPECT_TRUE(snake->autopilot());
         EXPECT_EQ(snake->direction, c.expected);
         // The greedy rules draw nothing from the generator.
-        EXPECT_EQ(randomState(), before);
+        EXPECT_EQ(random.state, before);
     }
 }
 
@@ -95,7 +96,7 @@ TEST_F(SnakeAutopilotTest, FallsBackOnRandomTriesWhenNoWayTowardTheFoodIsOpen) {
             layOut(c.body, c.direction, c.food);
             const int expected = modelRandomChoice(seed, c.open);
             ASSERT_NE(expected, -1);
-            seedRandom(seed);
+            random.seed(seed);
             EXPECT_TRUE(snake->autopilot());
             EXPECT_EQ(snake->direction, expected);
             EXPECT_TRUE(c.open[snake->direction]);
@@ -108,12 +109,12 @@ TEST_F(SnakeAutopilotTest, ABoxedHeadFailsAfterThirtyTriesAndTheSnakeStartsAgain
     const std::vector<SnakePoint> body = {{10, 10}, {10, 11}, {11, 11}, {11, 10}, {11, 9}, {10, 9},
                                           {9, 9},   {9, 10},  {9, 11}};
     layOut(body, 0, {30, 30});
-    seedRandom(5);
+    random.seed(5);
     ModelRandom model{5};
     for (int i = 0; i < 30; ++i) model.next();
     EXPECT_FALSE(snake->autopilot());
     EXPECT_EQ(snake->direction, 0);
-    EXPECT_EQ(randomState(), model.state);
+    EXPECT_EQ(random.state, model.state);
 
     layOut(body, 0, {30, 30});
     snake->score = 12;
@@ -130,13 +131,13 @@ TEST_F(SnakeAutopilotTest, AnOpenNeighbourIsMissedWhenThirtyTriesNeverPickIt) {
     uint32_t seed = 1;
     while (modelRandomChoice(seed, open) != -1) ++seed;
     layOut(body, 0, {30, 30});
-    seedRandom(seed);
+    random.seed(seed);
     EXPECT_FALSE(snake->autopilot());
     // And a seed that does find it.
     uint32_t lucky = 1;
     while (modelRandomChoice(lucky, open) == -1) ++lucky;
     layOut(body, 0, {30, 30});
-    seedRandom(lucky);
+    random.seed(lucky);
     EXPECT_TRUE(snake->autopilot());
     EXPECT_EQ(snake->direction, 3);
 }

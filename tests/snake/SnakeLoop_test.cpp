@@ -18,13 +18,11 @@ uint16_t cell(int ch, int fg, int bg) { return static_cast<uint16_t>(((bg * 16 +
 class SnakeLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&platformStub);
-        snaketest::installPanelPicture();
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
-        seedRandom(777);
-        snake = std::make_unique<SnakeGame>(*screen);
+        panelPath = snaketest::writePanelPicture();
+        screen = std::make_unique<AsciiEngine>(80, 50);
+        random.seed(777);
+        snake = std::make_unique<SnakeGame>(*screen, random, platformStub, panelPath);
     }
-    void TearDown() override { installPlatform(nullptr); }
 
     // A snake of length n going up from row 40 in column 20, its body folded onto one cell
     // out of the way, the food far off: it can make many moves without eating or dying.
@@ -43,6 +41,8 @@ protected:
     }
 
     KeyTablePlatform platformStub;
+    Random random;
+    std::string panelPath;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<SnakeGame> snake;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "effects/Random.h"
 #include "screen/AsciiEngine.h"
@@ -15,13 +16,11 @@ using snaketest::ModelRandom;
 class SnakeRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installPlatform(&platformStub);
-        snaketest::installPanelPicture();
-        screen = std::make_unique<AsciiEngine>(80, 50, 0);
-        seedRandom(12345);
-        snake = std::make_unique<SnakeGame>(*screen);
+        panelPath = snaketest::writePanelPicture();
+        screen = std::make_unique<AsciiEngine>(80, 50);
+        random.seed(12345);
+        snake = std::make_unique<SnakeGame>(*screen, random, platformStub, panelPath);
     }
-    void TearDown() override { installPlatform(nullptr); }
 
     // Lays out a snake from a list of cells, head first; food goes far out of the way.
     void layOut(std::initializer_list<SnakePoint> cells, int direction) {
@@ -32,6 +31,8 @@ protected:
     }
 
     KeyTablePlatform platformStub;
+    Random random;
+    std::string panelPath;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<SnakeGame> snake;
 };
@@ -51,7 +52,7 @@ TEST_F(SnakeRulesTest, ConstructionStartsALengthOneSnakeAtTheCentre) {
     EXPECT_EQ(snake->maxY, 48);
     EXPECT_EQ(snake->interfacePicture.width, 80);
     EXPECT_EQ(snake->interfacePicture.height, 50);
-    EXPECT_EQ(firstLoadError(), "");
+    EXPECT_EQ(snake->interfacePicture.loadError, "");
 }
 
 TEST_F(SnakeRulesTest, FoodIsDrawnXThenYFromTheGeneratorWithinOneTo47) {
@@ -64,10 +65,10 @@ TEST_F(SnakeRulesTest, FoodIsDrawnXThenYFromTheGeneratorWithinOneTo47) {
             x = model.next() % 47 + 1;
             y = model.next() % 47 + 1;
         } while (x == 24 && y == 24);
-        seedRandom(seed);
-        SnakeGame game(*screen);
+        random.seed(seed);
+        SnakeGame game(*screen, random, platformStub, panelPath);
         EXPECT_EQ(game.food, (SnakePoint{static_cast<int16_t>(x), static_cast<int16_t>(y)}));
-        EXPECT_EQ(randomState(), model.state);
+        EXPECT_EQ(random.state, model.state);
     }
 }
 
@@ -78,7 +79,7 @@ TEST_F(SnakeRulesTest, FoodOnTheBodyIsDrawnAgain) {
     const int x2 = model.next() % 47 + 1, y2 = model.next() % 47 + 1;
     ASSERT_FALSE(x1 == x2 && y1 == y2);
     layOut({{5, 5}, {static_cast<int16_t>(x1), static_cast<int16_t>(y1)}}, 0);
-    seedRandom(seed);
+    random.seed(seed);
     EXPECT_TRUE(snake->placeFood());
     EXPECT_EQ(snake->food, (SnakePoint{static_cast<int16_t>(x2), static_cast<int16_t>(y2)}));
 }

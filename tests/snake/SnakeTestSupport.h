@@ -1,6 +1,6 @@
 // Test helpers for the snake game: a platform with keys from a table that logs its key
 // queries, an independent model of the show's random generator, and a panel picture written
-// as a real .raw file into a scratch data folder.
+// as a real .raw file into a scratch folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "images/DataPath.h"
-#include "images/RawFile.h"
 #include "platform/Platform.h"
 #include "tests/support/FixedPlatform.h"
 
@@ -41,21 +39,21 @@ inline uint8_t panelByte(int row, int col) {
     return 0;
 }
 
-// Writes the test panel as data/snakeinterface.raw of a scratch folder and points the show
-// at that folder.
-inline void installPanelPicture() {
+// Writes the test panel as snakeinterface.raw of a scratch folder and returns its path.
+inline std::string writePanelPicture() {
     const std::string dir = ::testing::TempDir() + "snake_data";
     std::error_code error;
     std::filesystem::create_directories(dir, error);
-    ASSERT_FALSE(error) << error.message();
-    setDataDir(dir);
-    std::FILE* f = std::fopen(dataPath("snakeinterface.raw").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(error) << error.message();
+    const std::string path = dir + "/snakeinterface.raw";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr) << path;
+    if (f == nullptr) return path;
     for (int row = 0; row < 50; ++row) {
         for (int col = 0; col < 80; ++col) std::fputc(panelByte(row, col), f);
     }
     std::fclose(f);
-    clearLoadErrors();
+    return path;
 }
 
 }  // namespace snaketest
