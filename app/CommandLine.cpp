@@ -79,6 +79,16 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
     std::set<std::string> seen;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
+        // -h is the short help. Any other dash followed by a letter is a mistyped option, while a
+        // dash followed by a digit (or anything else) stays a positional start delay such as -1.
+        if (word == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (word.size() >= 2 && word[0] == '-' && word[1] != '-' && std::isalpha(static_cast<unsigned char>(word[1]))) {
+            error = "unknown option " + word;
+            return false;
+        }
         if (word.size() < 2 || word.compare(0, 2, "--") != 0) {
             options.positionals.push_back(word);
             continue;
@@ -244,7 +254,7 @@ std::string usageText() {
            "      --tick0 T         tick count at start (default 0)\n"
            "      --keys LIST       NAME@MS or NAME@MS-MS2, NAME one of ESC F5 F6 F8 F9 UP DOWN LEFT RIGHT\n"
            "  --export-art DIR      write the built-in letters, logos and greetings as text\n"
-           "  --help, --version\n"
+           "  -h, --help, --version\n"
            "\n"
            "Keys: Esc quits; from beat 550 F5 starts the snake on autopilot, F6 hands it to the arrows.\n";
 }

@@ -1,15 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the show, its tools and its tests need (run as root, or
-# with sudo available). Does nothing when everything is already there.
+# Installs the Debian 12 packages one of the project's commands needs (run as root, or with sudo
+# available). `setup.sh run`: building and running the show. `setup.sh test`: that plus what the
+# tests drive (clang, real terminals, X, sound server, validators). Does nothing when all is there.
+# apt's own output goes to build-logs/setup.log; the screen gets one line per step.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+profile=${1:-run}
 
-packages=(
-  build-essential cmake pkg-config clang
+run_packages=(
+  build-essential cmake pkg-config
   libsdl2-dev libmpg123-dev libkissfft-dev libmp3lame-dev libpng-dev zlib1g-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  console-setup-linux tmux ffmpeg xvfb xauth
-  pulseaudio pulseaudio-utils sox libsox-fmt-mp3 ansilove imagemagick
+  console-setup-linux
 )
+# Everything below is driven by a test: the compiler for the fuzz targets, tmux and X terminals
+# for the real-terminal tests, Xvfb plus the X core fonts the window's message box draws with,
+# a sound server with a null sink, and the tools that look at pictures, sound and video.
+test_packages=(
+  clang clang-tidy git
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  tmux ffmpeg xvfb xauth xfonts-base x11-utils xterm
+  pulseaudio pulseaudio-utils sox libsox-fmt-mp3 ansilove imagemagick
+  desktop-file-utils appstream
+)
+
+case "$profile" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "setup.sh: unknown profile '$profile' (run or test)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,6 +41,28 @@ fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+mkdir -p "$root/build-logs"
+log="$root/build-logs/setup.log"
+step() { printf 'setup: %s\n' "$*"; }
+fail() {
+  echo "setup: $1 failed; the last lines of $log:" >&2
+  tail -n 20 "$log" >&2
+  exit 1
+}
+
+step "updating the package lists (log: $log)"
+$sudo apt-get update >>"$log" 2>&1 || fail "apt-get update"
+step "installing ${#missing[@]} packages: ${missing[*]}"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" >>"$log" 2>&1 ||
+  fail "apt-get install"
+
+# A package that installed but left a command out would only show much later, as a failing test.
+still=()
+for p in "${missing[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || still+=("$p")
+done
+if [ ${#still[@]} -ne 0 ]; then
+  echo "setup: still missing after install: ${still[*]}" >&2
+  exit 1
+fi
+step "done"

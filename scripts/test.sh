@@ -1,20 +1,44 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test twice: a normal build and an AddressSanitizer +
-# UndefinedBehaviorSanitizer build.
+# UndefinedBehaviorSanitizer build. Both halves always run; the exit status is non-zero when
+# either failed. Build output goes to build-logs/; test output to the screen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" test
 jobs=$(nproc)
+mkdir -p "$root/build-logs"
 
 run_suite() {
-  local dir=$1; shift
-  echo "== building $dir"
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
-  echo "== testing $dir"
+  local name=$1 dir=$2; shift 2
+  local log="$root/build-logs/$name-build.log"
+  echo "== building $name in $dir (log: $log)"
+  if ! cmake -S "$root" -B "$dir" -DSALSPURA_TESTS=ON "$@" >"$log" 2>&1 ||
+     ! cmake --build "$dir" -j"$jobs" >>"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "== $name: build failed"
+    return 1
+  fi
+  echo "== testing $name"
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240
 }
 
-run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+timed() {
+  local name=$1; shift
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  local took=$((SECONDS - start))
+  printf '== %s: %s in %dm%02ds\n' "$name" "$([ $status -eq 0 ] && echo passed || echo FAILED)" $((took / 60)) $((took % 60))
+  return $status
+}
+
+normal=0 sanitized=0
+timed normal run_suite normal "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALSPURA_BENCH=ON || normal=$?
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALSPURA_SANITIZE=ON -DSALSPURA_BENCH=OFF
+  timed sanitized run_suite sanitized "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSALSPURA_SANITIZE=ON -DSALSPURA_BENCH=OFF || sanitized=$?
+
+if [ $normal -ne 0 ] || [ $sanitized -ne 0 ]; then
+  echo "== test command FAILED (normal: $normal, sanitized: $sanitized)"
+  exit 1
+fi
+echo "== test command passed"

@@ -90,6 +90,36 @@ TEST(CommandLine, UsageErrorsAreReported) {
     }
 }
 
+struct ShortWordCase {
+    const char* word;
+    bool ok;
+    bool help;
+    size_t positionals;
+};
+
+// -h asks for help; a dash and a letter is a mistyped option; a dash and a digit is a delay.
+TEST(CommandLine, ShortWordsAreHelpErrorsOrDelays) {
+    const ShortWordCase cases[] = {
+        {"-h", true, true, 0}, {"-x", false, false, 0},  {"-help", false, false, 0}, {"-V", false, false, 0},
+        {"-1", true, false, 1}, {"-20", true, false, 1}, {"-", true, false, 1},      {"-.5", true, false, 1},
+    };
+    for (const auto& c : cases) {
+        bool ok = !c.ok;
+        std::string error;
+        const Options o = parse({c.word}, ok, error);
+        EXPECT_EQ(ok, c.ok) << c.word;
+        if (!c.ok) EXPECT_NE(error.find(c.word), std::string::npos) << error;
+        if (!c.ok) continue;
+        EXPECT_EQ(o.help, c.help) << c.word;
+        EXPECT_EQ(o.positionals.size(), c.positionals) << c.word;
+    }
+    // After -- even a dash and a letter is a positional.
+    bool ok = false;
+    std::string error;
+    EXPECT_EQ(parse({"--", "-h"}, ok, error).positionals.size(), 1u);
+    EXPECT_TRUE(ok);
+}
+
 TEST(CommandLine, DoubleDashEndsOptions) {
     bool ok = false;
     std::string error;

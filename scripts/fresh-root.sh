@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs the README's two commands in a fresh minimal Debian 12 root, so that a package installed
+# by hand on this machine cannot hide a missing step in scripts/setup.sh. Needs root and
+# debootstrap. Usage: scripts/fresh-root.sh [ROOT] (default /srv/salspura-fresh; it is made anew).
+# Set BASE=DIR to copy an existing minbase root instead of bootstrapping one (faster when repeated).
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+root=${1:-/srv/salspura-fresh}
+log=${LOG:-$root.log}
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "fresh-root: run as root (it bootstraps and chroots)" >&2
+  exit 2
+fi
+if ! command -v debootstrap >/dev/null; then
+  echo "fresh-root: debootstrap is missing (apt-get install debootstrap)" >&2
+  exit 2
+fi
+
+mounts=()
+cleanup() {
+  # Unmount in reverse order; a busy mount is left lazily detached rather than kept.
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[$i]}" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+step() { printf '%s  %s\n' "$(date +%H:%M:%S)" "$*"; }
+
+rm -rf "$root"
+if [ -n "${BASE:-}" ]; then
+  step "copying $BASE"
+  cp -a "$BASE" "$root"
+else
+  step "bootstrapping Debian 12 (minbase) into $root"
+  debootstrap --variant=minbase bookworm "$root" >"$log" 2>&1
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+for m in proc sys dev dev/pts dev/shm; do
+  mkdir -p "$root/$m"
+  mount --bind "/$m" "$root/$m"
+  mounts+=("$root/$m")
+done
+
+step "cloning $(git -C "$src" rev-parse --short HEAD) into $root/salspura"
+# The chroot has no git yet: the host clones, exactly as a newcomer's clone would look.
+git clone -q "$src" "$root/salspura"
+
+in_root() { chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-xterm}" PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  LANG=C.UTF-8 bash -c "$1"; }
+
+# The show's own run command wants a terminal; a short recording builds and runs the same program.
+step "scripts/run.sh --record /tmp/fresh-record --frames 0:50"
+start=$SECONDS
+in_root "cd /salspura && scripts/run.sh --record /tmp/fresh-record --frames 0:50"
+run_time=$((SECONDS - start))
+step "run.sh took ${run_time}s"
+
+step "scripts/test.sh"
+start=$SECONDS
+status=0
+in_root "cd /salspura && scripts/test.sh" || status=$?
+test_time=$((SECONDS - start))
+step "test.sh took ${test_time}s and exited $status"
+exit "$status"
