@@ -31,14 +31,16 @@ timed() {
   return $status
 }
 
-normal=0 sanitized=0
+normal=0 sanitized=0 tidy=0
 timed normal run_suite normal "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALSPURA_BENCH=ON || normal=$?
+# The linter reads the normal build's compile commands; it fails the run only in CI.
+timed tidy "$root/scripts/tidy.sh" "$root/build" || tidy=$?
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   timed sanitized run_suite sanitized "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSALSPURA_SANITIZE=ON -DSALSPURA_BENCH=OFF || sanitized=$?
 
-if [ $normal -ne 0 ] || [ $sanitized -ne 0 ]; then
-  echo "== test command FAILED (normal: $normal, sanitized: $sanitized)"
+if [ $normal -ne 0 ] || [ $sanitized -ne 0 ] || [ $tidy -ne 0 ]; then
+  echo "== test command FAILED (normal: $normal, sanitized: $sanitized, tidy: $tidy)"
   exit 1
 fi
 echo "== test command passed"

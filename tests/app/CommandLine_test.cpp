@@ -108,8 +108,10 @@ TEST(CommandLine, ShortWordsAreHelpErrorsOrDelays) {
         std::string error;
         const Options o = parse({c.word}, ok, error);
         EXPECT_EQ(ok, c.ok) << c.word;
-        if (!c.ok) EXPECT_NE(error.find(c.word), std::string::npos) << error;
-        if (!c.ok) continue;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.word), std::string::npos) << error;
+            continue;
+        }
         EXPECT_EQ(o.help, c.help) << c.word;
         EXPECT_EQ(o.positionals.size(), c.positionals) << c.word;
     }
