@@ -1,6 +1,6 @@
 #include "platform/raster/VgaPalette.h"
 
-#include "platform/terminal/VgaColours.h"
+#include "cells/VgaPalette.h"
 
 namespace {
 

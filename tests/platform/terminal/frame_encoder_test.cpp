@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/terminal/FrameScripts.h"
+#include "tests/support/FrameScripts.h"
 #include "tests/support/ModelLooks.h"
 #include "tests/support/TerminalModel.h"
 

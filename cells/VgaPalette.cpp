@@ -1,4 +1,4 @@
-#include "platform/terminal/VgaColours.h"
+#include "cells/VgaPalette.h"
 
 namespace {
 
