@@ -1,5 +1,6 @@
-// The live clock: CLOCK_MONOTONIC in milliseconds, and sleeping until an absolute point of it
-// (so a late wake-up never adds to the next wait).
+// The live clock: CLOCK_MONOTONIC in milliseconds since an unspecified start (64 bits: it never
+// wraps), and sleeping until an absolute point of it (so a late wake-up never adds to the next
+// wait). Live ports only: a recording keeps its own clock and never reads this one.
 #pragma once
 
 #include <cstdint>
