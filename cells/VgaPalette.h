@@ -1,6 +1,6 @@
-// The 16 VGA text colours (bit 0 blue, bit 1 green, bit 2 red, bit 3 bright) and how a terminal
-// is told about them: as 24-bit RGB, or as one of the 16 ANSI colours, whose order has red and
-// blue the other way round (bit 0 red, bit 2 blue). Colour indexes are 0-15.
+// The 16 VGA text colours (bit 0 blue, bit 1 green, bit 2 red, bit 3 bright; indexes 0-15, higher
+// bits ignored) in the forms their users need: 8-bit RGB, opaque 0xAARRGGBB pixel words, and the
+// ANSI colour number a terminal takes, whose order has red and blue the other way round.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,13 @@ struct Rgb {
 
 // The VGA palette entry of a colour.
 Rgb vgaRgb(int colour);
+
+// 16 words, indexed by VGA colour: the byte order SDL calls ARGB8888 and, on a little-endian
+// machine, ffmpeg calls bgra.
+const uint32_t* vgaArgbPalette();
+
+// 16 bytes 0..15: rasterizing with it gives colour indexes instead of colours.
+const uint8_t* vgaIndexPalette();
 
 // The ANSI colour number (0-15) that shows a VGA colour; its own inverse.
 inline int vgaToAnsi(int colour) {

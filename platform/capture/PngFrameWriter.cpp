@@ -10,7 +10,6 @@
 #include "cells/VgaPalette.h"
 #include "platform/capture/FramePaths.h"
 #include "platform/raster/CellRaster.h"
-#include "platform/raster/VgaPalette.h"
 
 namespace {
 

@@ -26,4 +26,14 @@ TEST(VgaPalette, Palette) {
     }
 }
 
+TEST(VgaPalette, PixelWordsAndIndexes) {
+    constexpr uint32_t kWords[16] = {0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA,
+                                     0xFFAA5500, 0xFFAAAAAA, 0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF,
+                                     0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
+    for (int c = 0; c < 16; ++c) {
+        EXPECT_EQ(vgaArgbPalette()[c], kWords[c]) << c;
+        EXPECT_EQ(vgaIndexPalette()[c], c);
+    }
+}
+
 }  // namespace
