@@ -1,4 +1,4 @@
-#include "platform/terminal/FrameEncoder.h"
+#include "cells/FrameEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/terminal/FrameEncoder.h"
+#include "cells/FrameEncoder.h"
 
 #include "cells/Cp437.h"
+#include "cells/CursorMove.h"
 #include "cells/VgaPalette.h"
-#include "platform/terminal/CursorMove.h"
 
 namespace {
 
