@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 #include "app/CommandLine.h"
@@ -11,6 +10,7 @@
 #include "app/ExportArt.h"
 #include "app/Record.h"
 #include "audio/AudioFactory.h"
+#include "cells/MonotonicClock.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/window/WindowPlatform.h"
 
@@ -22,12 +22,6 @@ namespace {
 
 constexpr const char* kCaption = "Brakmo presents Salspura :V";
 constexpr const char* kQuestion = "Switch to fullscreen?\n";
-
-uint32_t monotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
-}
 
 // Runs the show on a live port; returns the exit status before the port's own.
 int runShow(Platform& port, const Options& options) {

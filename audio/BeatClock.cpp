@@ -1,18 +1,7 @@
 #include "audio/BeatClock.h"
 
 #include "audio/MusicPlayer.h"
-
-namespace {
-
-// Truncates toward zero; a value beyond the 32-bit range (a beat far outside any music)
-// saturates instead of being undefined.
-int32_t truncateToInt(double value) {
-    if (!(value > -2147483649.0)) return INT32_MIN;
-    if (!(value < 2147483648.0)) return INT32_MAX;
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace
+#include "cells/Truncate.h"
 
 BeatClock::BeatClock(MusicPlayer& music_, int offsetMs_, int bpm_)
     : music(music_),
@@ -21,16 +10,16 @@ BeatClock::BeatClock(MusicPlayer& music_, int offsetMs_, int bpm_)
       msPerBeat(static_cast<double>(60000 / bpm_)),
       bpm(bpm_) {}
 
-int BeatClock::beatTime(int beat) const { return truncateToInt(beat * msPerBeat + offsetMs); }
+int BeatClock::beatTime(int beat) const { return truncToInt32(beat * msPerBeat + offsetMs); }
 
 int BeatClock::currentBeat() const {
     const int64_t sinceBeatZero = int64_t{music.musicTime()} - offsetMs;
-    return truncateToInt(static_cast<double>(sinceBeatZero) / msPerBeat);
+    return truncToInt32(static_cast<double>(sinceBeatZero) / msPerBeat);
 }
 
 int BeatClock::currentStep(int n) const {
     const int64_t sinceBeatZero = int64_t{music.musicTime()} - offsetMs;
-    return truncateToInt(static_cast<double>(sinceBeatZero) / (msPerBeat / n));
+    return truncToInt32(static_cast<double>(sinceBeatZero) / (msPerBeat / n));
 }
 
 bool BeatClock::isPast(int beat, int divisor) const {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cells/Truncate.h"
 #include "images/Image.h"
-#include "images/Truncate.h"
 #include "screen/AsciiEngine.h"
 
 template <bool Clamp>

@@ -1,7 +1,7 @@
 #include <cmath>
 
+#include "cells/Truncate.h"
 #include "images/Image.h"
-#include "images/Truncate.h"
 #include "screen/AsciiEngine.h"
 
 void Image::waveRows(int ch, int transparent, double phase, double amplitude, double frequency,

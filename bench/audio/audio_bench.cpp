@@ -18,6 +18,7 @@
 #include "audio/PcmStore.h"
 #include "audio/SpectrumAnalyser.h"
 #include "audio/VirtualAudio.h"
+#include "cells/MonotonicClock.h"
 
 namespace {
 
@@ -50,12 +51,6 @@ int64_t threadCpuNs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
-}
-
-uint32_t monotonicMs() {
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
 }
 
 void BM_Spectrum(benchmark::State& state) {

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "BenchFrames.h"
+#include "cells/VgaPalette.h"
 #include "platform/capture/CastWriter.h"
 #include "platform/capture/Mp4Writer.h"
 #include "platform/capture/PngFrameWriter.h"
 #include "platform/capture/XbinWriter.h"
 #include "platform/raster/CellRaster.h"
 #include "platform/raster/VgaFont.h"
-#include "platform/raster/VgaPalette.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/terminal/BenchFrames.h"
-#include "platform/terminal/FrameEncoder.h"
+#include "cells/FrameEncoder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "bench/terminal/BenchFrames.h"
-#include "platform/terminal/Cp437.h"
-#include "platform/terminal/VgaColours.h"
+#include "cells/Cp437.h"
+#include "cells/VgaPalette.h"
 
 namespace {
 

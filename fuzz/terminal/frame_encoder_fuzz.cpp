@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cells/FrameEncoder.h"
 #include "platform/Platform.h"
-#include "platform/terminal/FrameEncoder.h"
 #include "tests/support/ModelLooks.h"
 #include "tests/support/TerminalModel.h"
 

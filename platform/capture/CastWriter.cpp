@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cells/VgaPalette.h"
 #include "platform/capture/JsonText.h"
-#include "platform/terminal/VgaColours.h"
 
 namespace {
 

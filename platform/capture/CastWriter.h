@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "cells/FrameEncoder.h"
 #include "platform/offline/FrameSink.h"
-#include "platform/terminal/FrameEncoder.h"
 
 class CastWriter : public FrameSink {
 public:

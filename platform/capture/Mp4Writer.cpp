@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "cells/VgaPalette.h"
 #include "platform/raster/CellRaster.h"
-#include "platform/raster/VgaPalette.h"
 
 namespace {
 

@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cells/VgaPalette.h"
 #include "platform/capture/FramePaths.h"
 #include "platform/raster/CellRaster.h"
-#include "platform/raster/VgaPalette.h"
-#include "platform/terminal/VgaColours.h"
 
 namespace {
 

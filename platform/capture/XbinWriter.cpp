@@ -1,7 +1,7 @@
 #include "platform/capture/XbinWriter.h"
 
+#include "cells/VgaPalette.h"
 #include "platform/capture/FramePaths.h"
-#include "platform/terminal/VgaColours.h"
 
 namespace {
 

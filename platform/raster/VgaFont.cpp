@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/terminal/Cp437.h"
+#include "cells/Cp437.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/terminal/MonotonicClock.h"
+#include "cells/MonotonicClock.h"
 #include "platform/terminal/TerminalSession.h"
 
 namespace {

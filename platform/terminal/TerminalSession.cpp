@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/terminal/MonotonicClock.h"
+#include "cells/MonotonicClock.h"
 #include "platform/terminal/SignalWatch.h"
 #include "platform/terminal/SizeNotice.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cells/FrameEncoder.h"
 #include "platform/Platform.h"
-#include "platform/terminal/FrameEncoder.h"
 #include "platform/terminal/InputParser.h"
 #include "platform/terminal/KeyTracker.h"
 #include "platform/terminal/TerminalModes.h"

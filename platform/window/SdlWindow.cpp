@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "cells/VgaPalette.h"
 #include "platform/raster/CellRaster.h"
-#include "platform/raster/VgaPalette.h"
 #include "platform/window/BareX11.h"
 
 namespace {

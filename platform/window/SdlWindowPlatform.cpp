@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/terminal/MonotonicClock.h"
+#include "cells/MonotonicClock.h"
 #include "platform/window/SdlDialogs.h"
 
 namespace {

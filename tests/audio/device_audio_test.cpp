@@ -15,17 +15,12 @@
 #include "audio/DeviceAudio.h"
 #include "audio/Mp3Decoder.h"
 #include "audio/SdlOutput.h"
+#include "cells/MonotonicClock.h"
 
 namespace {
 
 constexpr int kBeats = 10;
 constexpr int64_t kFrames = int64_t{kBeats} * ClickTrack::kBeatFrames;
-
-uint32_t monotonicMs() {
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-}
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

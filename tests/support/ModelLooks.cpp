@@ -1,6 +1,6 @@
 #include "tests/support/ModelLooks.h"
 
-#include "platform/terminal/Cp437.h"
+#include "cells/Cp437.h"
 
 namespace {
 

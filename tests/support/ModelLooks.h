@@ -3,7 +3,7 @@
 // test can compare what a terminal shows with the cells the show presented.
 #pragma once
 
-#include "platform/terminal/CellLook.h"
+#include "cells/CellLook.h"
 #include "tests/support/TerminalModel.h"
 
 // The VGA colour 0-15 a model colour shows, or -1 (the default colour, or no VGA colour).

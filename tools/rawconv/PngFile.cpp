@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tools/rawconv/VgaPalette.h"
+#include "cells/VgaPalette.h"
 
 namespace {
 
@@ -51,9 +51,10 @@ bool writeVgaPng(const std::string& path, int width, int height, const std::vect
     }
     uint8_t colourMap[16 * 3];
     for (int i = 0; i < 16; ++i) {
-        colourMap[i * 3] = vgaPalette()[i].r;
-        colourMap[i * 3 + 1] = vgaPalette()[i].g;
-        colourMap[i * 3 + 2] = vgaPalette()[i].b;
+        const Rgb rgb = vgaRgb(i);
+        colourMap[i * 3] = rgb.r;
+        colourMap[i * 3 + 1] = rgb.g;
+        colourMap[i * 3 + 2] = rgb.b;
     }
     png_image png;
     std::memset(&png, 0, sizeof png);

@@ -3,7 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/rawconv/VgaPalette.h"
+#include "cells/VgaPalette.h"
+
+int nearestVgaColour(int r, int g, int b) {
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < 16; ++i) {
+        const Rgb c = vgaRgb(i);
+        const long dr = r - c.r;
+        const long dg = g - c.g;
+        const long db = b - c.b;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
 
 std::vector<uint8_t> quantizeToVga(const RgbaImage& image, bool dither) {
     const int w = image.width;
@@ -28,7 +45,7 @@ std::vector<uint8_t> quantizeToVga(const RgbaImage& image, bool dither) {
             if (!dither) {
                 continue;
             }
-            const Rgb& got = vgaPalette()[colour];
+            const Rgb got = vgaRgb(colour);
             const double error[3] = {want[0] - got.r, want[1] - got.g, want[2] - got.b};
             auto pass = [&](int dx, int dy, double share) {
                 const int nx = x + dx;

@@ -9,4 +9,8 @@
 
 #include "tools/rawconv/PngFile.h"
 
+// Screen colour 0-15 nearest to (r, g, b) in plain squared RGB distance; on a tie the lower
+// colour number wins. Components may lie outside 0-255.
+int nearestVgaColour(int r, int g, int b);
+
 std::vector<uint8_t> quantizeToVga(const RgbaImage& image, bool dither);

@@ -14,9 +14,9 @@
 #include "CastFile.h"
 #include "PngRead.h"
 #include "ProgramRun.h"
+#include "cells/CellLook.h"
 #include "platform/capture/FramePaths.h"
 #include "platform/raster/VgaFont.h"
-#include "platform/terminal/CellLook.h"
 #include "tests/support/ModelLooks.h"
 #include "tests/support/TerminalModel.h"
 

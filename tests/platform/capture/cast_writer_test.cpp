@@ -10,7 +10,7 @@
 #include "CaptureFrames.h"
 #include "CastFile.h"
 #include "ProgramRun.h"
-#include "platform/terminal/CellLook.h"
+#include "cells/CellLook.h"
 #include "tests/support/ModelLooks.h"
 #include "tests/support/TerminalModel.h"
 

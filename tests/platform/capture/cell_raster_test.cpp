@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/raster/VgaPalette.h"
+#include "cells/VgaPalette.h"
 
 namespace {
 
@@ -25,13 +25,6 @@ std::vector<uint16_t> patternCells() {
     std::vector<uint16_t> cells(4000);
     for (int i = 0; i < 4000; ++i) cells[static_cast<size_t>(i)] = static_cast<uint16_t>((i * 2654435761u) >> 16);
     return cells;
-}
-
-TEST(CellRaster, PaletteIsTheVgaPalette) {
-    for (int c = 0; c < 16; ++c) {
-        EXPECT_EQ(vgaArgbPalette()[c], kVga[c]) << c;
-        EXPECT_EQ(vgaIndexPalette()[c], c);
-    }
 }
 
 TEST(CellRaster, EveryPixelAtEveryScale) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cells/Cp437.h"
 #include "platform/raster/PsfFont.h"
 #include "platform/raster/VgaFont.h"
-#include "platform/terminal/Cp437.h"
 
 namespace {
 

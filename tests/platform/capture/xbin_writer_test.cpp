@@ -10,10 +10,10 @@
 #include "CaptureFrames.h"
 #include "PngRead.h"
 #include "ProgramRun.h"
+#include "cells/VgaPalette.h"
 #include "platform/capture/FramePaths.h"
 #include "platform/capture/PngFrameWriter.h"
 #include "platform/raster/CellRaster.h"
-#include "platform/raster/VgaPalette.h"
 
 namespace {
 

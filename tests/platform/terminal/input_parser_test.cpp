@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Platform.h"
-#include "tests/platform/terminal/FrameScripts.h"
+#include "tests/support/FrameScripts.h"
 
 namespace {
 

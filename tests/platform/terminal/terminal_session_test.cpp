@@ -10,9 +10,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/terminal/CellLook.h"
+#include "cells/CellLook.h"
 #include "platform/terminal/KeyTracker.h"
-#include "tests/platform/terminal/FrameScripts.h"
+#include "tests/support/FrameScripts.h"
 #include "tests/support/ModelLooks.h"
 #include "tests/support/PtyTerminal.h"
 

@@ -10,16 +10,16 @@
 #include <cmath>
 #include <vector>
 
+#include "cells/VgaPalette.h"
 #include "tests/tools/pictures/Picture.h"
-#include "tools/rawconv/VgaPalette.h"
 
 namespace {
 
 constexpr int kSize = 256;
 
 double colourJump(int a, int b) {
-    const Rgb& p = vgaPalette()[a & 15];
-    const Rgb& q = vgaPalette()[b & 15];
+    const Rgb p = vgaRgb(a);
+    const Rgb q = vgaRgb(b);
     return std::sqrt(std::pow(p.r - q.r, 2.0) + std::pow(p.g - q.g, 2.0) + std::pow(p.b - q.b, 2.0));
 }
 

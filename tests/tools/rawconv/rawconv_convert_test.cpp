@@ -5,10 +5,10 @@
 #include <cmath>
 #include <set>
 
+#include "cells/VgaPalette.h"
 #include "tests/tools/pictures/ToolRun.h"
 #include "tools/rawconv/PngFile.h"
 #include "tools/rawconv/Quantize.h"
-#include "tools/rawconv/VgaPalette.h"
 
 struct NearestCase {
     int r, g, b;
@@ -70,7 +70,7 @@ TEST(Quantize, DitherMixesColoursToKeepTheAverage) {
     double sum = 0;
     std::set<int> used;
     for (uint8_t c : out) {
-        sum += vgaPalette()[c].r;
+        sum += vgaRgb(c).r;
         used.insert(c);
     }
     EXPECT_GE(used.size(), 2u);
@@ -80,9 +80,10 @@ TEST(Quantize, DitherMixesColoursToKeepTheAverage) {
 TEST(Quantize, DitherLeavesExactPaletteColoursAlone) {
     RgbaImage image = flat(16, 1, 0, 0, 0);
     for (int i = 0; i < 16; ++i) {
-        image.rgba[i * 4] = vgaPalette()[i].r;
-        image.rgba[i * 4 + 1] = vgaPalette()[i].g;
-        image.rgba[i * 4 + 2] = vgaPalette()[i].b;
+        const Rgb rgb = vgaRgb(i);
+        image.rgba[i * 4] = rgb.r;
+        image.rgba[i * 4 + 1] = rgb.g;
+        image.rgba[i * 4 + 2] = rgb.b;
     }
     const std::vector<uint8_t> out = quantizeToVga(image, true);
     for (int i = 0; i < 16; ++i) {

@@ -1,8 +1,8 @@
-#include "platform/terminal/FrameEncoder.h"
+#include "cells/FrameEncoder.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/terminal/FrameScripts.h"
+#include "tests/support/FrameScripts.h"
 #include "tests/support/ModelLooks.h"
 #include "tests/support/TerminalModel.h"
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/CellLook.h"
+#include "cells/CellLook.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/Cp437.h"
+#include "cells/Cp437.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/terminal/FrameEncoder.h"
+#include "cells/FrameEncoder.h"
 
-#include "platform/terminal/Cp437.h"
-#include "platform/terminal/CursorMove.h"
-#include "platform/terminal/VgaColours.h"
+#include "cells/Cp437.h"
+#include "cells/CursorMove.h"
+#include "cells/VgaPalette.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-// What one terminal cell has to show, reduced to what the eye sees: a code page 437 glyph in a
-// foreground on a background, a plain patch of one colour (blanks, full blocks, and any glyph
-// drawn in its own background colour), or, in compact mode, an upper half over a lower half.
-// Colours are VGA indexes 0-15; cells are the show's 16-bit values (character low byte).
+// What one terminal cell shows, as the eye sees it: a code page 437 glyph in a foreground on a
+// background, a patch of one colour (blanks, full blocks, a glyph on its own colour) or, compact,
+// an upper half over a lower half. Colours are VGA 0-15; cells are the show's 16-bit values.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "platform/terminal/CellLook.h"
+#include "cells/CellLook.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/terminal/FrameScripts.h"
+#include "tests/support/FrameScripts.h"
 
 namespace {
 

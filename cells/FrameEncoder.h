@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal/CellLook.h"
+#include "cells/CellLook.h"
 
 enum class ColourDepth { Ansi16, TrueColour };
 enum class CellLayout { Full, Compact };

@@ -1,10 +1,8 @@
-#include "platform/terminal/Cp437.h"
+#include "cells/Cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "platform/terminal/VgaColours.h"
 
 namespace {
 
@@ -76,28 +74,6 @@ TEST(Cp437, Utf8Lengths) {
     for (const auto& [cp, length] : cases) {
         char out[4];
         EXPECT_EQ(encodeUtf8(cp, out), length) << cp;
-    }
-}
-
-TEST(VgaColours, AnsiOrderSwapsRedAndBlue) {
-    const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    for (int v = 0; v < 16; ++v) {
-        EXPECT_EQ(vgaToAnsi(v), expected[v]) << v;
-        EXPECT_EQ(vgaToAnsi(vgaToAnsi(v)), v) << v;
-    }
-}
-
-TEST(VgaColours, Palette) {
-    const struct {
-        int colour;
-        Rgb rgb;
-    } cases[] = {{0, {0, 0, 0}}, {1, {0, 0, 170}}, {4, {170, 0, 0}}, {6, {170, 85, 0}},
-                 {7, {170, 170, 170}}, {8, {85, 85, 85}}, {12, {255, 85, 85}}, {15, {255, 255, 255}}};
-    for (const auto& k : cases) {
-        const Rgb rgb = vgaRgb(k.colour);
-        EXPECT_EQ(rgb.r, k.rgb.r) << k.colour;
-        EXPECT_EQ(rgb.g, k.rgb.g) << k.colour;
-        EXPECT_EQ(rgb.b, k.rgb.b) << k.colour;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/CursorMove.h"
+#include "cells/CursorMove.h"
 
 namespace {
 

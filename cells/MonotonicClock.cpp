@@ -1,4 +1,4 @@
-#include "platform/terminal/MonotonicClock.h"
+#include "cells/MonotonicClock.h"
 
 #include <time.h>
 
