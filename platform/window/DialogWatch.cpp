@@ -94,7 +94,8 @@ std::string dialogFontProblem() {
 }
 
 DialogWatch::DialogWatch(const std::string& caption, bool focus)
-    : caption_(caption), focus_(focus), owner_(static_cast<pid_t>(syscall(SYS_gettid))) {
+    : caption_(caption), focus_(focus), owner_(static_cast<pid_t>(syscall(SYS_gettid))), before_(childrenOf(owner_)) {
+    // Taken here, before the box's process can exist: the thread may start after the fork.
     thread_ = std::thread([this] { run(); });
 }
 
@@ -108,20 +109,16 @@ void DialogWatch::run() {
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    const std::set<pid_t> before = childrenOf(owner_);
+    pid_t dialog = 0;
 #if !defined(SALSPURA_NO_X11)
-    Display* display = focus_ ? XOpenDisplay(nullptr) : nullptr;
-    // With a window manager it hands out the keyboard; no need to step in.
-    if (display != nullptr && !bareX11(display)) {
-        XCloseDisplay(display);
-        display = nullptr;
-    }
+    Display* display = nullptr;
+    bool focusPending = focus_;
 #endif
     while (!done_) {
-        if (SignalWatch::endSignal() != 0) {
-            pid_t dialog = 0;
+        if (dialog == 0)
             for (pid_t child : childrenOf(owner_))
-                if (before.count(child) == 0) dialog = child;
+                if (before_.count(child) == 0) dialog = child;
+        if (SignalWatch::endSignal() != 0) {
             // The dialog's own process ends and the program goes on to leave as usual; a
             // dialog shown in this process cannot be ended from outside, so the program leaves.
             if (dialog > 0)
@@ -131,7 +128,14 @@ void DialogWatch::run() {
             break;
         }
 #if !defined(SALSPURA_NO_X11)
-        if (display != nullptr) {
+        // Only once the box's process is forked: Xlib's locks, held by this thread in the
+        // middle of a call, would stay locked forever in the child.
+        if (focusPending && dialog != 0 && display == nullptr) {
+            display = XOpenDisplay(nullptr);
+            // With a window manager it hands out the keyboard; no need to step in.
+            if (display == nullptr || !bareX11(display)) focusPending = false;
+        }
+        if (focusPending && display != nullptr) {
             const Window box = findTitled(display, caption_);
             if (box != 0) {
                 // The box may vanish between the look and the call: errors are nothing to us.
@@ -141,8 +145,7 @@ void DialogWatch::run() {
                 XSetInputFocus(display, box, RevertToPointerRoot, CurrentTime);
                 XSync(display, False);
                 XSetErrorHandler(previous);
-                XCloseDisplay(display);
-                display = nullptr;
+                focusPending = false;
             }
         }
 #endif

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -29,7 +30,9 @@ private:
 
     std::string caption_;
     bool focus_;
+    // The thread that shows the box, and the processes it had started before.
     pid_t owner_;
+    std::set<pid_t> before_;
     std::atomic<bool> done_{false};
     std::thread thread_;
 };

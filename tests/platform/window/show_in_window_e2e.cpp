@@ -201,6 +201,9 @@ TEST(WindowShowWithoutDisplay, FailsWithAClearMessage) {
     EXPECT_EQ(status, 1) << output;
     EXPECT_NE(output.find("cannot open a window"), std::string::npos) << output;
     EXPECT_NE(output.find("no display"), std::string::npos) << output;
+    // Only our own message: the display libraries probed on the way stay quiet.
+    EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+    EXPECT_EQ(output.rfind("salspura: ", 0), 0u) << output;
 }
 
 }  // namespace

@@ -310,8 +310,10 @@ TEST_F(WindowPlatformTest, AskAnswersWithTheButtonChosen) {
         std::atomic<bool> done{false};
         unsigned long focused = 0;
         unsigned long box = 0;
+        // Connected before the box's process forks: a connection being opened at that moment
+        // would leave Xlib's global lock taken in the child.
+        XClient clicker(server->display());
         std::thread user([&] {
-            XClient clicker(server->display());
             for (int i = 0; i < 400 && !done && (box = clicker.findWindow(caption)) == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             // No window manager runs here: the box takes the keyboard itself.
@@ -332,8 +334,8 @@ TEST_F(WindowPlatformTest, AnEndingSignalEndsTheQuestion) {
     ASSERT_EQ(dialogFontProblem(), "");
     const std::string caption = "Question ended by a signal";
     std::atomic<bool> done{false};
+    XClient watcher(server->display());
     std::thread sender([&] {
-        XClient watcher(server->display());
         for (int i = 0; i < 400 && !done && watcher.findWindow(caption) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         if (!done) kill(getpid(), SIGUSR1);
@@ -351,8 +353,8 @@ TEST_F(WindowPlatformTest, ClosingTheQuestionCancels) {
     ASSERT_EQ(dialogFontProblem(), "");
     const std::string caption = "Closing question";
     std::atomic<bool> done{false};
+    XClient clicker(server->display());
     std::thread user([&] {
-        XClient clicker(server->display());
         unsigned long box = 0;
         for (int i = 0; i < 400 && !done && (box = clicker.findWindow(caption)) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
