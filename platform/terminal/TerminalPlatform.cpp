@@ -175,6 +175,7 @@ void TerminalPlatform::open(bool fullScreen) {
     keys.releasesReported = kittyOffered;
     modes.title = kTitle;
     modes.kittyKeyboard = kittyOffered;
+    modes.blackBackground = !setup.linuxConsole;
     modes.fullScreen = fullScreen;
     int c = 0;
     int r = 0;
@@ -307,6 +308,7 @@ std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioServ
     TerminalSetup setup;
     const char* colourTerm = std::getenv("COLORTERM");
     if (colourTerm != nullptr) setup.colourTerm = colourTerm;
+    setup.linuxConsole = std::string(term != nullptr ? term : "").rfind("linux", 0) == 0;
     // Like a pager: the keys come from the terminal the show is on, whatever was piped in.
     if (isatty(STDIN_FILENO) != 1) {
         setup.inputFd = openControllingTerminal();

@@ -11,6 +11,8 @@ struct TerminalSetup {
     int outputFd = 1;
     bool closeInput = false;
     std::string colourTerm;
+    // The Linux console: no OSC colour sequences (it would print them).
+    bool linuxConsole = false;
     bool watchSignals = true;
 };
 

@@ -142,7 +142,9 @@ TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
         unlink(statusFile.c_str());
         // The pane stays alive after the show, so its modes are read from a live pane (tmux
         // resets some of them when a pane dies).
-        Tmux show(k.cols, k.rows, showCommand(k.colourTerm) + "; echo $? > " + quote(statusFile) + "; sleep 30");
+        // No start-up wait: the screen (notice included) is shown from the start, and an Escape
+        // during the wait would only skip it.
+        Tmux show(k.cols, k.rows, showCommand(k.colourTerm, "-1 x") + "; echo $? > " + quote(statusFile) + "; sleep 30");
         ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
         EXPECT_EQ(show.format("#{cursor_flag}"), "0");
         EXPECT_EQ(show.format("#{pane_title}"), kCaption);

@@ -43,6 +43,7 @@ TEST(TerminalModes, LeavingPutsEverythingBack) {
         EXPECT_EQ(model.titleDepth, 1);
         EXPECT_EQ(model.kittyFlagDepth, k.kitty ? 1 : 0);
         EXPECT_EQ(model.windowOps, k.opsWhileIn);
+        EXPECT_EQ(model.defaultBackground, "rgb:00/00/00");
         model.feed("x");
         model.feed(leaveSequence(modes));
         EXPECT_FALSE(model.alternateScreen);
@@ -52,6 +53,7 @@ TEST(TerminalModes, LeavingPutsEverythingBack) {
         EXPECT_EQ(model.titleDepth, 0);
         EXPECT_EQ(model.kittyFlagDepth, 0);
         EXPECT_EQ(model.windowOps, k.opsAfter);
+        EXPECT_EQ(model.defaultBackground, "");
         EXPECT_EQ(model.rowText(0).substr(0, 10), "$ salspura");
         EXPECT_EQ(model.cursorCol, 10);
         EXPECT_TRUE(model.errors.empty()) << model.errors.front();
