@@ -54,25 +54,22 @@ int runLive(const Options& options) {
     // Beat b starts after 300 b - 10 ms: the music starts just inside it and the script falls
     // through to the scene running then.
     if (options.startBeat > 0) setAudioStartMs(*audio, 300 * options.startBeat - 9);
-    int status = 0;
-    std::string silence;
-    if (display == DisplayChoice::Terminal) {
-        auto terminal = makeTerminalPlatform(std::move(audio));
-        status = runShow(*terminal, options);
-        silence = audioSilenceReason(terminal->audio());
-        terminal->restore();
-        if (terminal->pendingSignal() != 0) status = 128 + terminal->pendingSignal();
-    } else {
-        std::string error;
-        auto window = makeWindowPlatform(std::move(audio), error);
-        if (!window) {
-            std::fprintf(stderr, "salspura: cannot open a window: %s\n", error.c_str());
-            return 1;
-        }
-        status = runShow(*window, options);
-        silence = audioSilenceReason(window->audio());
-        window->restore();
+    std::string error;
+    std::unique_ptr<LivePlatform> live;
+    if (display == DisplayChoice::Terminal)
+        live = makeTerminalPlatform(std::move(audio), error);
+    else
+        live = makeWindowPlatform(std::move(audio), error);
+    if (!live) {
+        std::fprintf(stderr, "salspura: %s: %s\n",
+                     display == DisplayChoice::Terminal ? "cannot use this terminal" : "cannot open a window",
+                     error.c_str());
+        return 1;
     }
+    int status = runShow(*live, options);
+    const std::string silence = audioSilenceReason(live->audio());
+    live->restore();
+    if (live->pendingSignal() != 0) status = 128 + live->pendingSignal();
     if (!silence.empty() && !options.mute) std::fprintf(stderr, "salspura: the show ran silent: %s\n", silence.c_str());
     return status;
 }

@@ -8,8 +8,8 @@ namespace {
 
 constexpr char kSyncBegin[] = "\x1b[?2026h";
 constexpr char kSyncEnd[] = "\x1b[?2026l";
-// A reset pen and an erase, so cells outside the picture take the terminal's own background.
-constexpr char kClear[] = "\x1b[0m\x1b[2J";
+constexpr char kReset[] = "\x1b[0m";
+constexpr char kErase[] = "\x1b[2J";
 constexpr char kSpace[] = " ";
 constexpr char kFullBlock[] = "\xE2\x96\x88";
 constexpr char kUpperHalf[] = "\xE2\x96\x80";
@@ -50,10 +50,15 @@ void FrameEncoder::encode(const uint16_t* cells, std::string& out) {
     const size_t body = out.size();
     const bool repaint = !valid;
     if (repaint) {
-        out += kClear;
+        // Erased with black as the pen's background: terminals that erase in the current
+        // colours (most) show no flash of their own background before the margins are painted.
+        out += kReset;
         pen_ = Pen{};
+        appendSgr(out, pen_, -1, 0);
+        out += kErase;
         cursorRow_ = -1;
         cursorCol_ = -1;
+        paintMargins(out);
     }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
@@ -76,6 +81,29 @@ void FrameEncoder::encode(const uint16_t* cells, std::string& out) {
         out.resize(start);
     else if (synchronizedOutput)
         out += kSyncEnd;
+}
+
+void FrameEncoder::paintMargins(std::string& out) {
+    const int top = originRow;
+    const int bottom = originRow + terminalRows();
+    const int left = originCol;
+    const int right = originCol + kColumns;
+    const auto blanks = [&](int row, int from, int to) {
+        if (to <= from) return;
+        appendCursorMove(out, -1, -1, row, from);
+        out.append(static_cast<size_t>(to - from), ' ');
+    };
+    const int lines = terminalLines > 0 ? terminalLines : bottom;
+    for (int row = 0; row < lines; ++row) {
+        if (row < top || row >= bottom) {
+            blanks(row, 0, terminalCols);
+        } else {
+            blanks(row, 0, left);
+            blanks(row, right, terminalCols);
+        }
+    }
+    cursorRow_ = -1;
+    cursorCol_ = -1;
 }
 
 void FrameEncoder::moveTo(int row, int col, std::string& out) {

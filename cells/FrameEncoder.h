@@ -1,6 +1,8 @@
 // Turns frames of 80x50 cells into terminal bytes (UTF-8 glyphs, 16 ANSI or 24-bit colours, CSI
 // moves), sending only what changed since the last frame. Pure: cells in, bytes out, no I/O.
-// Compact layout fits two rows per line (80x25). Never emits a C0 byte other than ESC, nor DEL.
+// Compact layout fits two rows per line (80x25). A full repaint also paints the margins around
+// the picture in VGA black; frames after it never touch them. Never emits a C0 byte other than
+// ESC, nor DEL.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,8 @@ public:
 
     FrameEncoder(ColourDepth depth, CellLayout layout);
 
-    // Forgets what the terminal shows: the next frame clears the terminal and paints every cell.
+    // Forgets what the terminal shows: the next frame clears the terminal and paints every cell,
+    // the margins included.
     void invalidate();
     // Appends the bytes that change the last frame into this one (80x50 cells); appends
     // nothing when the terminal already shows it.
@@ -34,8 +37,10 @@ public:
     // Where the picture's top-left corner sits on the terminal, 0-based.
     int originRow = 0;
     int originCol = 0;
-    // The terminal's width: writing its last column leaves the cursor column unknown.
+    // The terminal's size: writing its last column leaves the cursor column unknown; the cells
+    // outside the picture are the margins. 0 lines: just those the picture reaches down to.
     int terminalCols = kColumns;
+    int terminalLines = 0;
     // Wraps each frame in synchronized output (CSI ?2026h ... CSI ?2026l).
     bool synchronizedOutput = true;
 
@@ -50,6 +55,8 @@ private:
     };
 
     void moveTo(int row, int col, std::string& out);
+    // Blanks in the pen's black over every terminal cell outside the picture.
+    void paintMargins(std::string& out);
     // sameAfter: how many cells with the same look are written right after this one.
     void emitLook(const CellLook& look, Pen& pen, std::string& out, int sameAfter) const;
     void appendSgr(std::string& out, Pen& pen, int fg, int bg) const;

@@ -1,6 +1,15 @@
-// The platform of an offline recording: a virtual clock instead of time, scripted keys instead
-// of a keyboard, and a presenter that hands each frame to the recorder. During set-up the tick
-// reads tick0; in frame k it reads tick0 + 20k (mod 2^32) and the music time 20k. Nothing waits.
+// The platform of an offline recording.
+// Features:
+// - a virtual clock instead of time: during set-up the tick reads tick0; in frame k it reads
+//   tick0 + 20k (mod 2^32) and the music time 20k; nothing waits, so frames come as fast as
+//   they can be drawn;
+// - scripted keys instead of a keyboard, and a presenter that hands each frame to the recorder.
+// LIMITATIONS:
+// - Nobody watches: the start-up question is answered No without asking, and a notice is
+//   kept for the recorder to report, not shown.
+// - No real keyboard reaches the show; keys are only those of the script, and signals are the
+//   recorder's business, not this platform's.
+// - The music is decoded for its spectrum and position but never played aloud.
 #pragma once
 
 #include <cstdint>

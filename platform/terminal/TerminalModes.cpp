@@ -22,6 +22,7 @@ std::string enterSequence(const TerminalModes& modes) {
     out += "\x1b\\";
     out += "\x1b[?1049h\x1b[?25l\x1b[?7l";
     if (modes.kittyKeyboard) out += "\x1b[>3u";
+    if (modes.blackBackground) out += "\x1b]11;rgb:00/00/00\x1b\\";
     if (modes.fullScreen) out += "\x1b[10;1t";
     if (modes.resize) out += windowOp(8, modes.wantedRows, modes.wantedCols);
     return out;
@@ -31,6 +32,7 @@ std::string leaveSequence(const TerminalModes& modes) {
     std::string out = "\x1b[?2026l\x1b[0m";
     // Kitty keeps one flag stack per screen: pop on the alternate screen before leaving it.
     if (modes.kittyKeyboard) out += "\x1b[<u";
+    if (modes.blackBackground) out += "\x1b]111\x1b\\";
     if (modes.fullScreen) out += "\x1b[10;0t";
     if (modes.resize) out += windowOp(8, modes.foundRows, modes.foundCols);
     out += "\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;0t";

@@ -1,6 +1,6 @@
 // The escape sequences that take a terminal over for the show and give it back as it was:
 // title pushed and set, alternate screen, hidden cursor, no autowrap, kitty keyboard flags,
-// full-screen and size requests; and the queries asked before (kitty flags, synchronized
+// the default background set to black, full-screen and size requests; and the queries asked before (kitty flags, synchronized
 // output, DA1 as the fence). Pure: settings in, bytes out.
 #pragma once
 
@@ -10,6 +10,10 @@ struct TerminalModes {
     std::string title;
     // Push kitty keyboard flags 3 (disambiguate + event types) on the alternate screen.
     bool kittyKeyboard = false;
+    // Set the terminal's default background to black (OSC 11) and reset it at the end (OSC 111):
+    // the strip a window leaves beyond its last whole cell shows that colour. Not for the Linux
+    // console, which would print the sequence.
+    bool blackBackground = true;
     // Ask an xterm-like terminal for full screen (CSI 10;1t), and to leave it at the end.
     bool fullScreen = false;
     // Ask for a size (CSI 8;rows;cols t), and for the size found at the end.

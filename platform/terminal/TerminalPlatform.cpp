@@ -1,49 +1,335 @@
 #include "platform/terminal/TerminalPlatform.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/terminal/TerminalSession.h"
+#include "platform/live/SignalWatch.h"
+#include "cells/MonotonicClock.h"
+#include "platform/terminal/SizeNotice.h"
+#include "platform/terminal/TerminalType.h"
 
-TerminalPlatform::TerminalPlatform(std::unique_ptr<AudioService> audio, const TerminalSetup& setup)
-    : audio_(std::move(audio)), session_(std::make_unique<TerminalSession>(setup)) {}
+namespace {
 
-TerminalPlatform::~TerminalPlatform() = default;
+// The terminal to put right when the process exits without restoring it.
+TerminalPlatform* liveSession = nullptr;
 
-uint32_t TerminalPlatform::tickCount() { return session_->tickCount(); }
+void restoreAtExit() {
+    if (liveSession != nullptr) liveSession->restore();
+}
 
-int16_t TerminalPlatform::keyState(int key) { return session_->keyState(key); }
+// Input is pumped at least this often while the show sleeps.
+constexpr uint32_t kPumpSliceMs = 20;
 
-void TerminalPlatform::sleepMs(uint32_t ms) { session_->sleepMs(ms); }
+}  // namespace
 
-void TerminalPlatform::waitUntilAfter(uint32_t tick) { session_->waitUntilAfter(tick); }
+bool claimsTrueColour(const std::string& colourTerm) {
+    std::string lower;
+    for (char ch : colourTerm) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return lower == "truecolor" || lower == "24bit";
+}
+
+TerminalPlatform::TerminalPlatform(std::unique_ptr<AudioService> audio, const TerminalSetup& setup_)
+    : setup(setup_),
+      device(setup_.inputFd, setup_.outputFd),
+      encoder(claimsTrueColour(setup_.colourTerm) ? ColourDepth::TrueColour : ColourDepth::Ansi16, CellLayout::Full),
+      audio_(std::move(audio)) {
+    if (setup.watchSignals) SignalWatch::install();
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) {
+        std::atexit(restoreAtExit);
+        atExitRegistered = true;
+    }
+    liveSession = this;
+}
+
+TerminalPlatform::~TerminalPlatform() {
+    restore();
+    if (setup.watchSignals) SignalWatch::uninstall();
+    if (liveSession == this) liveSession = nullptr;
+    if (setup.closeInput) close(setup.inputFd);
+}
+
+uint32_t TerminalPlatform::tickCount() { return static_cast<uint32_t>(monotonicMs()); }
 
 int64_t TerminalPlatform::calendarSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
-Answer TerminalPlatform::ask(const std::string& text, const std::string& caption) {
-    return session_->ask(text, caption);
+int TerminalPlatform::pendingSignal() const {
+    if (endSignal != 0) return endSignal;
+    // Whoever watches the signals (this terminal, or the window asking here) ends the question.
+    return SignalWatch::endSignal();
+}
+
+int16_t TerminalPlatform::keyState(int key) {
+    pump();
+    if (key == KeyEscape && pendingSignal() != 0) return static_cast<int16_t>(KeyTracker::kDown | KeyTracker::kPressed);
+    return keys.query(key, tickCount());
+}
+
+void TerminalPlatform::sleepMs(uint32_t ms) {
+    const uint64_t end = monotonicMs() + ms;
+    for (;;) {
+        pump();
+        const uint64_t now = monotonicMs();
+        if (now >= end || pendingSignal() != 0) return;
+        sleepUntilMonotonicMs(end - now > kPumpSliceMs ? now + kPumpSliceMs : end);
+    }
+}
+
+void TerminalPlatform::waitUntilAfter(uint32_t tick) {
+    for (;;) {
+        pump();
+        const uint64_t full = monotonicMs();
+        const uint32_t now = static_cast<uint32_t>(full);
+        // Compared through the difference, so a wrap of the counter cannot hold the show up.
+        if (static_cast<int32_t>(now - tick) > 0 || pendingSignal() != 0) return;
+        const uint64_t wait = static_cast<uint64_t>(tick - now) + 1;
+        sleepUntilMonotonicMs(full + (wait > kPumpSliceMs ? kPumpSliceMs : wait));
+    }
 }
 
 void TerminalPlatform::notify(const std::string& text, const std::string& caption) {
-    session_->notify(text, caption);
+    std::string message = caption + "\n" + text;
+    if (message.empty() || message.back() != '\n') message += '\n';
+    if (entered) {
+        heldNotices.push_back(message);
+        return;
+    }
+    const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+    (void)ignored;
 }
 
-Presenter& TerminalPlatform::presenter() { return session_->screen; }
+void TerminalPlatform::restore() {
+    if (entered) leaveTerminal();
+    device.restoreModes();
+    restored = true;
+    for (const std::string& message : heldNotices) {
+        const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+        (void)ignored;
+    }
+    heldNotices.clear();
+}
 
-AudioService& TerminalPlatform::audio() { return *audio_; }
+void TerminalPlatform::pump(bool refresh) {
+    if (setup.watchSignals) {
+        if (endSignal == 0) endSignal = SignalWatch::endSignal();
+        if (SignalWatch::takeResize()) refitWanted = true;
+        if (SignalWatch::takeContinue() && entered) {
+            // Stopped by someone else: the shell may have changed modes and drawn on the screen.
+            device.reapplyRaw();
+            device.writeAll(reassertSequence());
+            refitWanted = true;
+        }
+        if (SignalWatch::takeSuspend()) suspendWanted = true;
+    }
+    char buffer[1024];
+    const uint32_t now = tickCount();
+    for (;;) {
+        const size_t n = device.readAvailable(buffer, sizeof buffer);
+        if (n == 0) break;
+        parser.feed(buffer, n, now, events_);
+    }
+    parser.expire(now, events_);
+    for (const InputEvent& e : events_) applyEvent(e);
+    events_.clear();
+    if (suspendWanted) {
+        suspendWanted = false;
+        suspendNow();
+    }
+    if (refresh && entered && haveFrame && (refitWanted || !encoder.valid)) draw();
+}
 
-void TerminalPlatform::restore() { session_->restore(); }
+void TerminalPlatform::applyEvent(const InputEvent& e) {
+    const uint32_t now = tickCount();
+    switch (e.kind) {
+    case InputEvent::Kind::KeyPress: keys.press(e.code, now); break;
+    case InputEvent::Kind::KeyRepeat: keys.repeat(e.code, now); break;
+    case InputEvent::Kind::KeyRelease: keys.release(e.code, now); break;
+    case InputEvent::Kind::Text:
+        // Typed text matters only to the question; during the show it is dropped.
+        if (asking_) typed += static_cast<char>(e.code);
+        break;
+    case InputEvent::Kind::Interrupt:
+        if (endSignal == 0) endSignal = SIGINT;
+        break;
+    case InputEvent::Kind::Suspend: suspendWanted = true; break;
+    case InputEvent::Kind::KittyFlags: kittyOffered = true; break;
+    case InputEvent::Kind::DeviceAttributes: fenceSeen = true; break;
+    case InputEvent::Kind::ModeReport:
+        if (e.code == 2026) syncModeReport = e.value;
+        break;
+    }
+}
 
-int TerminalPlatform::pendingSignal() const { return session_->pendingSignal(); }
+void TerminalPlatform::open(bool fullScreen) {
+    if (opened) return;
+    opened = true;
+    restored = false;
+    device.makeRaw();
+    if (device.inputIsTty && device.outputIsTty) probe();
+    // Mode 2026 reported as unknown (0) or permanently off (4): no point in wrapping frames.
+    synchronizedOutput = syncModeReport != 0 && syncModeReport != 4;
+    keys.releasesReported = kittyOffered;
+    modes.title = kTitle;
+    modes.kittyKeyboard = kittyOffered;
+    modes.blackBackground = !setup.linuxConsole;
+    modes.fullScreen = fullScreen;
+    int c = 0;
+    int r = 0;
+    if (device.windowSize(c, r) && (c < FrameEncoder::kColumns || r < FrameEncoder::kScreenRows)) {
+        modes.resize = true;
+        modes.foundCols = c;
+        modes.foundRows = r;
+        modes.wantedCols = c > FrameEncoder::kColumns ? c : FrameEncoder::kColumns;
+        modes.wantedRows = r > FrameEncoder::kScreenRows ? r : FrameEncoder::kScreenRows;
+    }
+    enterTerminal();
+    // Until the first frame the screen shows the show's black (all cells zero), margins and all.
+    haveFrame = true;
+    draw();
+}
 
-std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio) {
-    TerminalSetup setup;
-    const char* colourTerm = std::getenv("COLORTERM");
-    if (colourTerm != nullptr) setup.colourTerm = colourTerm;
-    return makeTerminalPlatform(std::move(audio), setup);
+void TerminalPlatform::probe() {
+    device.writeAll(probeSequence());
+    const uint64_t deadline = monotonicMs() + kProbeTimeoutMs;
+    for (;;) {
+        pump(false);
+        const uint64_t now = monotonicMs();
+        if (fenceSeen || now >= deadline || pendingSignal() != 0 || device.hungUp) break;
+        device.waitForInput(static_cast<int>(deadline - now));
+    }
+}
+
+void TerminalPlatform::enterTerminal() {
+    device.makeRaw();
+    device.writeAll(enterSequence(modes));
+    const std::string leave = leaveSequence(modes);
+    SignalWatch::armRestore(device.outputFd, device.modeFd, device.raw ? &device.saved : nullptr, leave.data(),
+                            leave.size());
+    entered = true;
+    refitWanted = true;
+}
+
+void TerminalPlatform::leaveTerminal() {
+    SignalWatch::disarmRestore();
+    device.writeAll(leaveSequence(modes));
+    // Late replies to the start-up queries and keys meant for the show must not reach the shell.
+    device.discardInput();
+    device.restoreModes();
+    entered = false;
+}
+
+void TerminalPlatform::suspendNow() {
+    const bool wasEntered = entered;
+    if (entered) leaveTerminal();
+    device.restoreModes();
+    if (setup.watchSignals) {
+        SignalWatch::stopProcess();
+        // The continue that woke us is answered here, not again by the next pump.
+        SignalWatch::takeContinue();
+    }
+    // Continued: the shell had the terminal meanwhile, so take it over afresh.
+    if (asking_) {
+        device.makeRaw();
+        promptSpoiled_ = true;
+    }
+    if (wasEntered) enterTerminal();
+}
+
+void TerminalPlatform::refit() {
+    int c = FrameEncoder::kColumns;
+    int r = FrameEncoder::kScreenRows;
+    device.windowSize(c, r);
+    cols = c;
+    rows = r;
+    if (c >= FrameEncoder::kColumns && r >= FrameEncoder::kScreenRows)
+        fit = Fit::Full;
+    else if (c >= FrameEncoder::kColumns && r >= FrameEncoder::kScreenRows / 2)
+        fit = Fit::Compact;
+    else
+        fit = Fit::Notice;
+    encoder.layout = fit == Fit::Compact ? CellLayout::Compact : CellLayout::Full;
+    encoder.originRow = fit == Fit::Notice ? 0 : (r - encoder.terminalRows()) / 2;
+    encoder.originCol = fit == Fit::Notice ? 0 : (c - FrameEncoder::kColumns) / 2;
+    encoder.terminalCols = c;
+    encoder.terminalLines = r;
+    encoder.synchronizedOutput = synchronizedOutput;
+    encoder.invalidate();
+    noticeShown = false;
+    refitWanted = false;
+}
+
+void TerminalPlatform::present(const uint16_t* cells) {
+    pump(false);
+    for (int i = 0; i < kScreenCells; ++i) lastFrame[i] = cells[i];
+    haveFrame = true;
+    draw();
+}
+
+void TerminalPlatform::draw() {
+    if (!entered) return;
+    if (refitWanted) refit();
+    frameBytes_.clear();
+    if (fit == Fit::Notice) {
+        if (!noticeShown) encodeSizeNotice(cols, rows, synchronizedOutput, encoder.depth, frameBytes_);
+        noticeShown = true;
+    } else {
+        encoder.encode(lastFrame, frameBytes_);
+    }
+    if (!frameBytes_.empty()) device.writeAll(frameBytes_);
 }
 
 std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio,
                                                        const TerminalSetup& setup) {
     return std::make_unique<TerminalPlatform>(std::move(audio), setup);
+}
+
+namespace {
+
+// The controlling terminal, opened for keys when standard input is something else; -1 if none.
+int openControllingTerminal() {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && isatty(fd) != 1) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio, std::string& error) {
+    const char* term = std::getenv("TERM");
+    error = terminalTypeProblem(term != nullptr ? term : "", terminfoDirectories());
+    if (!error.empty()) return nullptr;
+    TerminalSetup setup;
+    const char* colourTerm = std::getenv("COLORTERM");
+    if (colourTerm != nullptr) setup.colourTerm = colourTerm;
+    setup.linuxConsole = std::string(term != nullptr ? term : "").rfind("linux", 0) == 0;
+    // Like a pager: the keys come from the terminal the show is on, whatever was piped in.
+    if (isatty(STDIN_FILENO) != 1) {
+        setup.inputFd = openControllingTerminal();
+        if (setup.inputFd < 0) {
+            error = "standard input is not a terminal and there is no controlling terminal (/dev/tty) to read keys from";
+            return nullptr;
+        }
+        setup.closeInput = true;
+    }
+    return makeTerminalPlatform(std::move(audio), setup);
+}
+
+Answer askOnTerminal(const std::string& text, const std::string& caption) {
+    TerminalSetup setup;
+    setup.watchSignals = false;
+    if (isatty(STDIN_FILENO) != 1) {
+        setup.inputFd = openControllingTerminal();
+        if (setup.inputFd < 0) return Answer::None;
+        setup.closeInput = true;
+    }
+    setup.outputFd = setup.inputFd;
+    TerminalPlatform terminal(nullptr, setup);
+    return terminal.ask(text, caption);
 }

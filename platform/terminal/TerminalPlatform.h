@@ -1,47 +1,133 @@
-// The show on a text terminal (xterm-like or the Linux console): keys from raw input, the
-// monotonic clock, the start-up question as a prompt, cells drawn as UTF-8 with ANSI or 24-bit
-// colour, and the terminal given back as it was found on every way out (Escape, Ctrl+C,
-// SIGTERM, SIGHUP, errors). Music comes from the audio service handed in.
+// The show in a text terminal (xterm-like terminals, tmux, the Linux console).
+// Features:
+// - the 80x50 cells as UTF-8 glyphs in 16 ANSI or 24-bit colours (COLORTERM), only the cells
+//   that changed each frame; centred in a bigger terminal with the margins painted black;
+//   two rows per line (half blocks) from 80x25; a notice naming the size needed below that;
+// - keys from raw input (xterm, Linux console, kitty keyboard protocol with real releases),
+//   read from /dev/tty when standard input is not a terminal; Ctrl+C and Ctrl+Z work;
+// - the start-up question as a one-key prompt; notices held back until the terminal is back;
+// - the terminal given back as found (modes, screen, title, window size) on every way out:
+//   Escape, Ctrl+C, every catchable ending signal, a fault, a suspend (and taken over again
+//   on resume). Times are monotonic ms; ticks wrap at 2^32.
+// LIMITATIONS:
+// - Without release reports (anything but the kitty protocol) a key reads as down for 100 ms
+//   after each press or auto-repeat: terminals send presses, not key states.
+// - Colours are the terminal's: with 16 colours its own palette is shown, not the VGA one.
+// - Full screen, resizing and the title are requests (CSI 10;1t, CSI 8;r;c t, OSC 0) that a
+//   terminal may ignore; nothing tells whether it obeyed, so sizes are re-read on SIGWINCH.
+// - Margins are painted only where the terminal erases and writes with the current colours.
+// - TERM must name a terminfo entry (and not "dumb"): the sequences are xterm's, sent without
+//   reading terminfo, so an unknown terminal is refused rather than guessed at.
+// - A fault can only write pre-armed bytes and termios from its handler; title and kitty
+//   flags pushed are popped, nothing else is attempted.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/Platform.h"
+#include "platform/live/LivePlatform.h"
+#include "cells/FrameEncoder.h"
+#include "platform/terminal/InputParser.h"
+#include "platform/terminal/KeyTracker.h"
+#include "platform/terminal/TerminalModes.h"
 #include "platform/terminal/TerminalSetup.h"
+#include "platform/terminal/TtyDevice.h"
 
-class TerminalSession;
-
-class TerminalPlatform : public Platform {
+class TerminalPlatform : public LivePlatform, public Presenter {
 public:
+    static constexpr const char* kTitle = "Brakmo presents Salspura :V";
+    // The longest wait for the terminal to answer the start-up queries.
+    static constexpr uint32_t kProbeTimeoutMs = 500;
+
+    enum class Fit { Full, Compact, Notice };
+
     TerminalPlatform(std::unique_ptr<AudioService> audio, const TerminalSetup& setup);
     ~TerminalPlatform() override;
+    TerminalPlatform(const TerminalPlatform&) = delete;
+    TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
+    // Platform
     uint32_t tickCount() override;
     int16_t keyState(int key) override;
     void sleepMs(uint32_t ms) override;
     void waitUntilAfter(uint32_t tick) override;
     int64_t calendarSeconds() override;
+    // Asked before the screen is taken over; without a terminal on the input the answer is No.
     Answer ask(const std::string& text, const std::string& caption) override;
     // While the screen is shown the notice is held back and printed by restore().
     void notify(const std::string& text, const std::string& caption) override;
-    Presenter& presenter() override;
-    AudioService& audio() override;
+    Presenter& presenter() override { return *this; }
+    AudioService& audio() override { return *audio_; }
 
-    // Leaves the terminal as it was found (idempotent), then prints notices deferred by notify().
-    void restore();
-    // The signal (SIGINT/SIGTERM/SIGHUP) that asked the show to end, or 0. While one is pending,
-    // keyState(KeyEscape) reads non-zero so the show's own loops end normally.
-    int pendingSignal() const;
+    // Presenter: open takes the terminal over, present shows a frame fitted to the window.
+    void open(bool fullScreen) override;
+    void present(const uint16_t* cells) override;
 
-    TerminalSession& session() { return *session_; }
+    // LivePlatform
+    void restore() override;
+    int pendingSignal() const override;
+
+    // Reads the input and acts on signals; with refresh, repaints what a resize or resume
+    // spoiled.
+    void pump(bool refresh = true);
+
+    TerminalSetup setup;
+    TtyDevice device;
+    InputParser parser;
+    KeyTracker keys;
+    FrameEncoder encoder;
+    TerminalModes modes;
+
+    // Learned from the start-up queries.
+    bool kittyOffered = false;
+    bool fenceSeen = false;
+    int syncModeReport = -1;
+    bool synchronizedOutput = true;
+
+    // The terminal is in the show's modes (alternate screen and the rest).
+    bool entered = false;
+    bool opened = false;
+    bool restored = false;
+    Fit fit = Fit::Full;
+    int cols = 80;
+    int rows = 50;
+    bool refitWanted = true;
+    bool noticeShown = false;
+    bool haveFrame = false;
+    uint16_t lastFrame[kScreenCells] = {};
+
+    int endSignal = 0;
+    bool suspendWanted = false;
+    std::string typed;
+    std::vector<std::string> heldNotices;
 
 private:
+    void applyEvent(const InputEvent& e);
+    void probe();
+    void enterTerminal();
+    void leaveTerminal();
+    void suspendNow();
+    void refit();
+    void draw();
+    void printPrompt(const std::string& text, const std::string& caption) const;
+
     std::unique_ptr<AudioService> audio_;
-    std::unique_ptr<TerminalSession> session_;
+    std::vector<InputEvent> events_;
+    std::string frameBytes_;
+    bool asking_ = false;
+    bool promptSpoiled_ = false;
 };
 
-// The live terminal: standard input and output, COLORTERM from the environment, signals watched.
-std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio);
+// The live terminal: standard output, keys from standard input or, when that is not a
+// terminal, from /dev/tty; COLORTERM from the environment; signals watched. nullptr with error
+// set when TERM names no terminal this program can drive or no terminal can be read.
+std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio, std::string& error);
+// A terminal on the given descriptors (tests, pseudo-terminals).
 std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio,
                                                        const TerminalSetup& setup);
+
+// The start-up question asked on the controlling terminal by a program that shows nothing
+// there (the window, when it cannot show a dialog). Answer::None when there is no terminal.
+Answer askOnTerminal(const std::string& text, const std::string& caption);

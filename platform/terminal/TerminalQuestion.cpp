@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "cells/MonotonicClock.h"
-#include "platform/terminal/TerminalSession.h"
+#include "platform/terminal/TerminalPlatform.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ const char* answerWord(Answer a) {
 
 }  // namespace
 
-void TerminalSession::printPrompt(const std::string& text, const std::string& caption) const {
+void TerminalPlatform::printPrompt(const std::string& text, const std::string& caption) const {
     std::string prompt = caption + "\n" + text;
     if (prompt.back() != '\n') prompt += '\n';
     prompt += kChoices;
@@ -42,7 +42,7 @@ void TerminalSession::printPrompt(const std::string& text, const std::string& ca
     }
 }
 
-Answer TerminalSession::ask(const std::string& text, const std::string& caption) {
+Answer TerminalPlatform::ask(const std::string& text, const std::string& caption) {
     if (!device.inputIsTty || entered) return Answer::No;
     printPrompt(text, caption);
     device.makeRaw();

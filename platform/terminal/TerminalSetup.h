@@ -1,6 +1,7 @@
-// Where a terminal platform finds its terminal: the input and output descriptors, the colour
-// support the environment claims (the COLORTERM value), and whether it takes over the process's
-// signals (the live show does; tests on a pseudo-terminal may not).
+// Where a terminal platform finds its terminal: the input and output descriptors (the input is
+// closed at the end when the platform opened it itself), the colour support the environment
+// claims (the COLORTERM value), and whether it takes over the process's signals (the live show
+// does; tests on a pseudo-terminal may not).
 #pragma once
 
 #include <string>
@@ -8,7 +9,10 @@
 struct TerminalSetup {
     int inputFd = 0;
     int outputFd = 1;
+    bool closeInput = false;
     std::string colourTerm;
+    // The Linux console: no OSC colour sequences (it would print them).
+    bool linuxConsole = false;
     bool watchSignals = true;
 };
 

@@ -1,9 +1,17 @@
 #include "platform/window/SdlWindowPlatform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "cells/MonotonicClock.h"
+#include "platform/live/SignalWatch.h"
+#include "platform/terminal/TerminalPlatform.h"
+#include "platform/window/BareX11.h"
+#include "platform/window/DialogWatch.h"
 #include "platform/window/SdlDialogs.h"
 
 namespace {
@@ -53,6 +61,37 @@ std::string displayProblem() {
     return "the display " + names + " does not answer";
 }
 
+// Standard error sent to /dev/null for a while: the display libraries SDL probes print their
+// own complaints there (a Wayland library about XDG_RUNTIME_DIR), which say nothing to a user
+// of this program; its own message follows.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) {
+            std::fflush(stderr);
+            dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_;
+};
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0;
+}
+
 bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
     if (key.repeat != 0) return false;
     if (key.keysym.sym == SDLK_F11) return true;
@@ -62,10 +101,13 @@ bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
 }  // namespace
 
 SdlWindowPlatform::SdlWindowPlatform(std::unique_ptr<AudioService> audio, const VgaFont& font_)
-    : audio_(std::move(audio)), font(font_), window(font) {}
+    : audio_(std::move(audio)), font(font_), window(font) {
+    SignalWatch::install();
+}
 
 SdlWindowPlatform::~SdlWindowPlatform() {
     window.close();
+    SignalWatch::uninstall();
     // Only video: the audio layer holds its own subsystem and goes after us.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -75,16 +117,18 @@ uint32_t SdlWindowPlatform::tickCount() { return static_cast<uint32_t>(monotonic
 int16_t SdlWindowPlatform::keyState(int key) {
     pumpEvents();
     const int16_t state = keys.query(key);
-    if (key == KeyEscape && closeRequested) return static_cast<int16_t>(state | KeyLatch::kDown);
+    if (key == KeyEscape && (closeRequested || pendingSignal() != 0)) return static_cast<int16_t>(state | KeyLatch::kDown);
     return state;
 }
+
+int SdlWindowPlatform::pendingSignal() const { return SignalWatch::endSignal(); }
 
 void SdlWindowPlatform::sleepMs(uint32_t ms) {
     const uint64_t end = monotonicMs() + ms;
     for (;;) {
         pumpEvents();
         const uint64_t now = monotonicMs();
-        if (now >= end) return;
+        if (now >= end || pendingSignal() != 0) return;
         sleepUntilMonotonicMs(end - now > kPumpSliceMs ? now + kPumpSliceMs : end);
     }
 }
@@ -95,7 +139,7 @@ void SdlWindowPlatform::waitUntilAfter(uint32_t tick) {
         const uint64_t full = monotonicMs();
         const uint32_t now = static_cast<uint32_t>(full);
         // Compared through the difference, so a wrap of the counter cannot hold the show up.
-        if (static_cast<int32_t>(now - tick) > 0) return;
+        if (static_cast<int32_t>(now - tick) > 0 || pendingSignal() != 0) return;
         const uint64_t wait = static_cast<uint64_t>(tick - now) + 1;
         sleepUntilMonotonicMs(full + (wait > kPumpSliceMs ? kPumpSliceMs : wait));
     }
@@ -104,10 +148,33 @@ void SdlWindowPlatform::waitUntilAfter(uint32_t tick) {
 int64_t SdlWindowPlatform::calendarSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 Answer SdlWindowPlatform::ask(const std::string& text, const std::string& caption) {
-    return askYesNoCancel(window.shown() ? window.window : nullptr, text, caption);
+    if (pendingSignal() != 0) return Answer::Cancel;
+    std::string problem = dialogFontProblem();
+    if (problem.empty()) {
+        Answer answer = Answer::None;
+        {
+            // Without a window manager nobody gives the box the keyboard: it is done here.
+            DialogWatch watch(caption, onBareX11(window.window));
+            answer = askYesNoCancel(window.shown() ? window.window : nullptr, text, caption);
+        }
+        if (pendingSignal() != 0) return Answer::Cancel;
+        if (answer != Answer::None) return answer;
+        problem = std::string("the dialog failed: ") + SDL_GetError();
+    }
+    std::fprintf(stderr, "salspura: the question cannot be shown in a window: %s; asking in the terminal\n",
+                 problem.c_str());
+    const Answer answer = askOnTerminal(text, caption);
+    if (answer != Answer::None) return answer;
+    std::fprintf(stderr, "salspura: there is no terminal to ask in either: taking No (a window, not full screen)\n");
+    return Answer::No;
 }
 
 void SdlWindowPlatform::notify(const std::string& text, const std::string& caption) {
+    if (pendingSignal() != 0 || !dialogFontProblem().empty()) {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        return;
+    }
+    DialogWatch watch(caption, onBareX11(window.window));
     showNotice(window.shown() ? window.window : nullptr, text, caption);
 }
 
@@ -159,7 +226,17 @@ std::unique_ptr<SdlWindowPlatform> makeSdlWindowPlatform(std::unique_ptr<AudioSe
                                                          const std::string& fontPath, std::string& error) {
     VgaFont font;
     if (!loadVgaFont(fontPath, font, error)) return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // The show's signal watch answers Ctrl+C and the rest, not SDL's quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // X11 when only X11 is named: SDL would try Wayland first and fail noisily.
+    if (isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    int status = 0;
+    {
+        QuietStandardError quiet;
+        status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (status != 0) {
         error = std::string("no display can be opened (") + SDL_GetError() + "); " + kNoDisplayHint;
         return nullptr;
     }

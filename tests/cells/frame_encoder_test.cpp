@@ -57,10 +57,12 @@ TEST(FrameEncoder, ReplayedOutputShowsEveryFrameExactly) {
         encoder.originRow = k.originRow;
         encoder.originCol = k.originCol;
         encoder.terminalCols = k.termCols;
+        encoder.terminalLines = k.termRows;
         encoder.synchronizedOutput = k.sync;
         TerminalModel model(k.termCols, k.termRows);
         model.autowrap = false;
         const bool compact = k.layout == CellLayout::Compact;
+        const int black = k.depth == ColourDepth::TrueColour ? TerminalModel::kDirect : 0;
         for (const ScriptFrame& frame : encoderScript(7)) {
             SCOPED_TRACE(frame.name);
             std::string out;
@@ -80,14 +82,14 @@ TEST(FrameEncoder, ReplayedOutputShowsEveryFrameExactly) {
                 }
             }
             EXPECT_EQ(wrong, 0);
-            // Outside the picture the terminal keeps its own default colours.
+            // Outside the picture the terminal shows the show's black, whatever its own colours.
             for (int r = 0; r < k.termRows; ++r) {
                 for (int c = 0; c < k.termCols; ++c) {
                     const bool inside = r >= k.originRow && r < k.originRow + encoder.terminalRows() &&
                                         c >= k.originCol && c < k.originCol + 80;
                     if (inside) continue;
                     EXPECT_EQ(model.at(r, c).codePoint, ' ');
-                    EXPECT_EQ(model.at(r, c).bg, TerminalModel::kDefault);
+                    EXPECT_EQ(model.at(r, c).bg, black);
                 }
             }
         }
@@ -206,11 +208,11 @@ TEST(FrameEncoder, InvalidateRepaintsFromAClearedTerminal) {
     std::vector<uint16_t> cells(kScreenCells, makeCell('x', 3, 5));
     std::string out;
     encoder.encode(cells.data(), out);
-    EXPECT_EQ(out.find(kEsc + "[0m" + kEsc + "[2J"), 8u);
+    EXPECT_EQ(out.find(kEsc + "[0m" + kEsc + "[40m" + kEsc + "[2J"), 8u);
     out.clear();
     encoder.invalidate();
     encoder.encode(cells.data(), out);
-    EXPECT_EQ(out.find(kEsc + "[0m" + kEsc + "[2J"), 8u);
+    EXPECT_EQ(out.find(kEsc + "[0m" + kEsc + "[40m" + kEsc + "[2J"), 8u);
     EXPECT_GE(out.size(), static_cast<size_t>(kScreenCells));
 }
 
@@ -241,6 +243,60 @@ TEST(FrameEncoder, CompactModeShowsDominantColoursAsHalfBlocks) {
         TerminalModel model(80, 25);
         model.feed(out);
         EXPECT_EQ(lookInModel(model, 0, 0, true), k.look);
+    }
+}
+
+TEST(FrameEncoder, RepaintsPaintTheMarginsBlackAndFramesLeaveThemAlone) {
+    struct MarginCase {
+        const char* name;
+        int cols;
+        int lines;
+        ColourDepth depth;
+        CellLayout layout;
+        int black;
+    };
+    const MarginCase cases[] = {
+        {"100x60, 16 colours", 100, 60, ColourDepth::Ansi16, CellLayout::Full, 0},
+        {"101x51, 24-bit", 101, 51, ColourDepth::TrueColour, CellLayout::Full, TerminalModel::kDirect},
+        {"200x40 compact, 16 colours", 200, 40, ColourDepth::Ansi16, CellLayout::Compact, 0},
+        {"81x25 compact, 24-bit", 81, 25, ColourDepth::TrueColour, CellLayout::Compact, TerminalModel::kDirect},
+    };
+    for (const MarginCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        FrameEncoder encoder(k.depth, k.layout);
+        encoder.terminalCols = k.cols;
+        encoder.terminalLines = k.lines;
+        encoder.originRow = (k.lines - encoder.terminalRows()) / 2;
+        encoder.originCol = (k.cols - FrameEncoder::kColumns) / 2;
+        std::vector<uint16_t> cells(kScreenCells, makeCell('x', 14, 1));
+        std::string out;
+        encoder.encode(cells.data(), out);
+        TerminalModel model(k.cols, k.lines);
+        model.autowrap = false;
+        model.feed(out);
+        EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+        const auto inPicture = [&](int r, int c) {
+            return r >= encoder.originRow && r < encoder.originRow + encoder.terminalRows() && c >= encoder.originCol &&
+                   c < encoder.originCol + FrameEncoder::kColumns;
+        };
+        int wrong = 0;
+        for (int r = 0; r < k.lines; ++r)
+            for (int c = 0; c < k.cols; ++c)
+                if (!inPicture(r, c) && (model.at(r, c).bg != k.black || model.at(r, c).codePoint != ' ')) ++wrong;
+        EXPECT_EQ(wrong, 0);
+
+        // The next frame changes every cell of the picture and nothing outside it.
+        for (uint16_t& c : cells) c = makeCell('y', 2, 4);
+        out.clear();
+        encoder.encode(cells.data(), out);
+        TerminalModel blank(k.cols, k.lines);
+        blank.autowrap = false;
+        blank.feed(out);
+        int touched = 0;
+        for (int r = 0; r < k.lines; ++r)
+            for (int c = 0; c < k.cols; ++c)
+                if (!inPicture(r, c) && blank.at(r, c).bg != TerminalModel::kDefault) ++touched;
+        EXPECT_EQ(touched, 0);
     }
 }
 

@@ -136,6 +136,10 @@ size_t TerminalModel::osc(size_t pos) {
         const std::string body = s.substr(pos + 2, i - pos - 2);
         if (body.rfind("0;", 0) == 0 || body.rfind("2;", 0) == 0)
             title = body.substr(2);
+        else if (body.rfind("11;", 0) == 0)
+            defaultBackground = body.substr(3);
+        else if (body == "111")
+            defaultBackground.clear();
         else
             errors.push_back("unknown OSC " + body);
         return end - pos;

@@ -39,6 +39,8 @@ public:
     int kittyFlagDepth = 0;
     int titleDepth = 0;
     std::string title;
+    // The default background set by OSC 11 (its text), empty when reset by OSC 111 or never set.
+    std::string defaultBackground;
     // Window operations (CSI ... t other than the title stack), as their parameter strings.
     std::vector<std::string> windowOps;
     // Queries seen: "?u" (kitty flags), "?2026$p" (DECRQM), "c" (DA1).

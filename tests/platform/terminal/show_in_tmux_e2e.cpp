@@ -95,9 +95,10 @@ private:
     std::string dir_;
 };
 
-std::string showCommand(const std::string& colourTerm) {
-    return "env TERM=tmux-256color COLORTERM=" + colourTerm + " LANG=C.UTF-8 " + quote(SALSPURA_PROGRAM) +
-           " --data " + quote(SALSPURA_DATA_DIR) + " --mute 0 x";
+std::string showCommand(const std::string& colourTerm, const std::string& positionals = "0 x",
+                        const std::string& term = "tmux-256color") {
+    return "env TERM=" + quote(term) + " COLORTERM=" + colourTerm + " LANG=C.UTF-8 " + quote(SALSPURA_PROGRAM) +
+           " --data " + quote(SALSPURA_DATA_DIR) + " --mute " + positionals;
 }
 
 // The pid of the program the pane's shell runs.
@@ -141,7 +142,9 @@ TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
         unlink(statusFile.c_str());
         // The pane stays alive after the show, so its modes are read from a live pane (tmux
         // resets some of them when a pane dies).
-        Tmux show(k.cols, k.rows, showCommand(k.colourTerm) + "; echo $? > " + quote(statusFile) + "; sleep 30");
+        // No start-up wait: the screen (notice included) is shown from the start, and an Escape
+        // during the wait would only skip it.
+        Tmux show(k.cols, k.rows, showCommand(k.colourTerm, "-1 x") + "; echo $? > " + quote(statusFile) + "; sleep 30");
         ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
         EXPECT_EQ(show.format("#{cursor_flag}"), "0");
         EXPECT_EQ(show.format("#{pane_title}"), kCaption);
@@ -198,6 +201,130 @@ TEST(ShowInTmux, SuspendAndResumeFromAShell) {
     EXPECT_EQ(show.format("#{cursor_flag}"), "1");
     show.keys(quote("echo RC=$?") + " Enter");
     EXPECT_TRUE(waitFor([&] { return show.capture().find("RC=0") != std::string::npos; }, 10));
+}
+
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// An empty folder of this test's own for what the pane's shell writes.
+std::string scratchDir() {
+    const std::string dir = "/tmp/salspura-e2e-files-" + std::to_string(getpid());
+    run("rm -rf " + quote(dir) + " && mkdir -p " + quote(dir));
+    return dir;
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool fault;
+};
+
+const SignalCase kSignals[] = {
+    {"SIGINT", SIGINT, false},       {"SIGTERM", SIGTERM, false},     {"SIGHUP", SIGHUP, false},
+    {"SIGQUIT", SIGQUIT, false},     {"SIGPIPE", SIGPIPE, false},     {"SIGUSR1", SIGUSR1, false},
+    {"SIGUSR2", SIGUSR2, false},     {"SIGALRM", SIGALRM, false},     {"SIGVTALRM", SIGVTALRM, false},
+    {"SIGPROF", SIGPROF, false},     {"SIGXCPU", SIGXCPU, false},     {"SIGXFSZ", SIGXFSZ, false},
+    {"SIGSEGV", SIGSEGV, true},      {"SIGBUS", SIGBUS, true},        {"SIGFPE", SIGFPE, true},
+    {"SIGILL", SIGILL, true},        {"SIGABRT", SIGABRT, true},
+};
+
+TEST(ShowInTmux, EveryFatalSignalGivesTheTerminalBack) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    for (const SignalCase& k : kSignals) {
+        SCOPED_TRACE(k.name);
+        const std::string dir = scratchDir();
+        // The line modes before and after, read by the pane's shell on the same terminal.
+        Tmux pane(80, 50,
+                  "ulimit -c 0; stty -a > " + quote(dir + "/before") + "; " + showCommand("") + "; echo $? > " +
+                      quote(dir + "/status") + "; stty -a > " + quote(dir + "/after") + "; sleep 30");
+        ASSERT_TRUE(waitFor([&] { return pane.format("#{alternate_on}") == "1"; }, 20));
+        ASSERT_TRUE(waitFor([&] { return visibleCharacters(pane.capture()) >= 10; }, 20));
+        kill(showPid(pane), k.signal);
+        ASSERT_TRUE(waitFor([&] { return !readFile(dir + "/after").empty(); }, 15));
+        // A fault under a sanitizer ends in the sanitizer's report and status instead.
+        if (!(k.fault && kSanitized)) EXPECT_EQ(std::atoi(readFile(dir + "/status").c_str()), 128 + k.signal);
+        waitFor([&] { return pane.format("#{alternate_on} #{cursor_flag}") == "0 1"; }, 5);
+        EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+        EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
+        EXPECT_EQ(readFile(dir + "/after"), readFile(dir + "/before"));
+    }
+}
+
+TEST(ShowInTmux, KeysComeFromTheTerminalWhenStandardInputIsNot) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    for (const char* input : {"/dev/null", "/dev/zero"}) {
+        SCOPED_TRACE(input);
+        const std::string dir = scratchDir();
+        Tmux pane(80, 50,
+                  "stty -a > " + quote(dir + "/before") + "; " + showCommand("") + " < " + input + "; echo $? > " +
+                      quote(dir + "/status") + "; stty -a > " + quote(dir + "/after") + "; sleep 30");
+        ASSERT_TRUE(waitFor([&] { return visibleCharacters(pane.capture()) >= 10; }, 20));
+        pane.keys("Escape");
+        ASSERT_TRUE(waitFor([&] { return !readFile(dir + "/after").empty(); }, 15));
+        EXPECT_EQ(std::atoi(readFile(dir + "/status").c_str()), 0);
+        waitFor([&] { return pane.format("#{alternate_on} #{cursor_flag}") == "0 1"; }, 5);
+        EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+        EXPECT_EQ(readFile(dir + "/after"), readFile(dir + "/before"));
+    }
+}
+
+TEST(ShowInTmux, EscapeDuringTheStartUpWait) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    struct WaitCase {
+        const char* name;
+        bool hold;
+    };
+    for (const WaitCase k : {WaitCase{"a tap skips the wait and the show plays", false},
+                             WaitCase{"a hold quits before the first frame", true}}) {
+        SCOPED_TRACE(k.name);
+        const std::string statusFile = "/tmp/salspura-e2e-wait-" + std::to_string(getpid());
+        unlink(statusFile.c_str());
+        // Three seconds of waiting (DELAY 2), no question.
+        Tmux pane(80, 50, showCommand("", "2 x") + "; echo $? > " + quote(statusFile) + "; sleep 30");
+        ASSERT_TRUE(waitFor([&] { return pane.format("#{alternate_on}") == "1"; }, 20));
+        std::string drawn;
+        if (k.hold) {
+            // A held key as a terminal sends it: the key again every 30 ms (auto-repeat).
+            for (int i = 0; i < 300 && readFile(statusFile).empty(); ++i) {
+                pane.keys("Escape");
+                const std::string screen = pane.capture();
+                if (drawn.empty() && pane.format("#{alternate_on}") == "1" && visibleCharacters(screen) > 0)
+                    drawn = screen;
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+            ASSERT_TRUE(waitFor([&] { return !readFile(statusFile).empty(); }, 10));
+            EXPECT_EQ(drawn, "") << "a frame was drawn before the show ended";
+        } else {
+            pane.keys("Escape");
+            EXPECT_TRUE(waitFor([&] { return visibleCharacters(pane.capture()) >= 10; }, 20));
+            EXPECT_TRUE(readFile(statusFile).empty());
+            pane.keys("Escape");
+            ASSERT_TRUE(waitFor([&] { return !readFile(statusFile).empty(); }, 10));
+        }
+        EXPECT_EQ(std::atoi(readFile(statusFile).c_str()), 0);
+        unlink(statusFile.c_str());
+    }
+}
+
+TEST(ShowInTmux, TerminalsItCannotDriveAreRefused) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    for (const char* term : {"dumb", "no-such-terminal-type", ""}) {
+        SCOPED_TRACE(term);
+        const std::string statusFile = "/tmp/salspura-e2e-term-" + std::to_string(getpid());
+        unlink(statusFile.c_str());
+        Tmux pane(200, 50, showCommand("", "0 x", term) + "; echo $? > " + quote(statusFile) + "; sleep 30");
+        ASSERT_TRUE(waitFor([&] { return !readFile(statusFile).empty(); }, 15));
+        EXPECT_EQ(std::atoi(readFile(statusFile).c_str()), 1);
+        const std::string screen = pane.capture();
+        EXPECT_NE(screen.find("--display window"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("--record"), std::string::npos) << screen;
+        EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+        unlink(statusFile.c_str());
+    }
 }
 
 }  // namespace

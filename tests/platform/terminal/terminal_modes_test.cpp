@@ -43,6 +43,7 @@ TEST(TerminalModes, LeavingPutsEverythingBack) {
         EXPECT_EQ(model.titleDepth, 1);
         EXPECT_EQ(model.kittyFlagDepth, k.kitty ? 1 : 0);
         EXPECT_EQ(model.windowOps, k.opsWhileIn);
+        EXPECT_EQ(model.defaultBackground, "rgb:00/00/00");
         model.feed("x");
         model.feed(leaveSequence(modes));
         EXPECT_FALSE(model.alternateScreen);
@@ -52,6 +53,7 @@ TEST(TerminalModes, LeavingPutsEverythingBack) {
         EXPECT_EQ(model.titleDepth, 0);
         EXPECT_EQ(model.kittyFlagDepth, 0);
         EXPECT_EQ(model.windowOps, k.opsAfter);
+        EXPECT_EQ(model.defaultBackground, "");
         EXPECT_EQ(model.rowText(0).substr(0, 10), "$ salspura");
         EXPECT_EQ(model.cursorCol, 10);
         EXPECT_TRUE(model.errors.empty()) << model.errors.front();
@@ -75,16 +77,23 @@ TEST(TerminalModes, ProbeAsksKittyFlagsSyncModeAndDa1Last) {
     EXPECT_EQ(model.queries, (std::vector<std::string>{"?u", "?2026$p", "c"}));
 }
 
-TEST(SizeNotice, CentredAndCutToFit) {
+TEST(SizeNotice, CentredAndCutToFitOnTheShowsBlack) {
     const struct {
         int cols;
         int rows;
         int firstRow;
-    } cases[] = {{60, 20, 8}, {79, 49, 23}, {80, 24, 10}, {30, 3, 0}, {10, 1, 0}, {1, 1, 0}};
+        ColourDepth depth;
+        int black;
+    } cases[] = {{60, 20, 8, ColourDepth::Ansi16, 0},
+                 {79, 49, 23, ColourDepth::TrueColour, TerminalModel::kDirect},
+                 {80, 24, 10, ColourDepth::Ansi16, 0},
+                 {30, 3, 0, ColourDepth::TrueColour, TerminalModel::kDirect},
+                 {10, 1, 0, ColourDepth::Ansi16, 0},
+                 {1, 1, 0, ColourDepth::Ansi16, 0}};
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.cols) + "x" + std::to_string(k.rows));
         std::string out;
-        encodeSizeNotice(k.cols, k.rows, true, out);
+        encodeSizeNotice(k.cols, k.rows, true, k.depth, out);
         TerminalModel model(k.cols, k.rows);
         model.autowrap = false;
         model.feed(out);
@@ -97,6 +106,12 @@ TEST(SizeNotice, CentredAndCutToFit) {
             const std::string row = model.rowText(k.firstRow + static_cast<int>(i));
             EXPECT_EQ(row.substr(left, want.size()), want);
         }
+        // Not one cell keeps the terminal's own background.
+        int other = 0;
+        for (int r = 0; r < k.rows; ++r)
+            for (int c = 0; c < k.cols; ++c)
+                if (model.at(r, c).bg != k.black) ++other;
+        EXPECT_EQ(other, 0);
     }
 }
 

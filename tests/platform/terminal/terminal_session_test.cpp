@@ -111,6 +111,16 @@ TEST(TerminalSession, ShowsFramesAndLeavesTheTerminalAsFound) {
                         if (lookInModel(m, k.originRow + r, k.originCol + c, compact) != want) ++wrong;
                     }
                 EXPECT_EQ(wrong, 0) << "frame " << f;
+                // The margins show the show's black, not the terminal's own background.
+                const int black = claimsTrueColour(k.colourTerm) ? TerminalModel::kDirect : 0;
+                int margins = 0;
+                for (int r = 0; r < m.rows; ++r)
+                    for (int c = 0; c < m.cols; ++c) {
+                        const bool inside = r >= k.originRow && r < k.originRow + (compact ? 25 : 50) &&
+                                            c >= k.originCol && c < k.originCol + 80;
+                        if (!inside && m.at(r, c).bg != black) ++margins;
+                    }
+                EXPECT_EQ(margins, 0) << "frame " << f;
             });
         }
         termios during{};

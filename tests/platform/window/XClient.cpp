@@ -52,6 +52,13 @@ unsigned long XClient::findWindow(const std::string& title) {
     return search(d, DefaultRootWindow(d), title);
 }
 
+unsigned long XClient::focusedWindow() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy(display_), &focus, &revert);
+    return focus;
+}
+
 bool XClient::geometry(unsigned long window, int& x, int& y, int& width, int& height) {
     Display* d = dpy(display_);
     XWindowAttributes attributes;

@@ -32,6 +32,8 @@ public:
     // with "Mod1" (Alt) held when modifiers says so.
     bool tapKey(unsigned long window, const std::string& keysymName, const std::string& modifiers = "");
     bool pressKey(unsigned long window, const std::string& keysymName, bool down, const std::string& modifiers = "");
+    // The window that has the keyboard focus (0 for none, 1 for PointerRoot).
+    unsigned long focusedWindow();
     // WM_PROTOCOLS / WM_DELETE_WINDOW, as sent for the title bar's close button.
     bool requestClose(unsigned long window);
 

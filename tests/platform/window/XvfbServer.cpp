@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-XvfbServer::XvfbServer(int width_, int height_) : width(width_), height(height_) {
+XvfbServer::XvfbServer(int width_, int height_, const std::vector<std::string>& extra) : width(width_), height(height_) {
     int fds[2];
     if (pipe(fds) != 0) {
         why_ = std::string("pipe: ") + std::strerror(errno);
@@ -28,8 +28,11 @@ XvfbServer::XvfbServer(int width_, int height_) : width(width_), height(height_)
         dup2(devNull, STDIN_FILENO);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        std::vector<const char*> args = {"Xvfb",     "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                                         "-nolisten", "tcp",        "-noreset"};
+        for (const std::string& a : extra) args.push_back(a.c_str());
+        args.push_back(nullptr);
+        execvp("Xvfb", const_cast<char* const*>(args.data()));
         _exit(127);
     }
     close(fds[1]);

@@ -3,6 +3,7 @@
 // failure without a display.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "ProgramRun.h"
 #include "XClient.h"
 #include "XvfbServer.h"
+#include "platform/window/DialogWatch.h"
 
 #ifndef SALSPURA_PROGRAM
 #define SALSPURA_PROGRAM "salspura"
@@ -49,7 +51,11 @@ int coloursIn(const XScreenshot& shot, int x, int y, int w, int h) {
 
 class WindowShow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server = new XvfbServer(); }
+    static void SetUpTestSuite() {
+        server = new XvfbServer();
+        // Where the test itself looks for the dialog's fonts.
+        if (server->running()) setenv("DISPLAY", server->display().c_str(), 1);
+    }
     static void TearDownTestSuite() {
         delete server;
         server = nullptr;
@@ -108,6 +114,8 @@ TEST_F(WindowShow, AutoPicksTheWindowWithoutATerminalAndTheCloseButtonEndsIt) {
 }
 
 TEST_F(WindowShow, QuestionAnsweredYesShowsTheWindow) {
+    // Without them SDL's box fails unseen; the program would ask elsewhere or tell stderr.
+    ASSERT_EQ(dialogFontProblem(), "");
     ASSERT_TRUE(startShow({"--display", "window", "-1"}));
     XClient x(server->display());
     unsigned long box = 0;
@@ -128,6 +136,8 @@ TEST_F(WindowShow, QuestionAnsweredYesShowsTheWindow) {
 }
 
 TEST_F(WindowShow, QuestionCancelledEndsWithoutAShow) {
+    // Without them SDL's box fails unseen; the program would ask elsewhere or tell stderr.
+    ASSERT_EQ(dialogFontProblem(), "");
     ASSERT_TRUE(startShow({"--display", "window"}));
     XClient x(server->display());
     unsigned long box = 0;
@@ -139,6 +149,8 @@ TEST_F(WindowShow, QuestionCancelledEndsWithoutAShow) {
 }
 
 TEST_F(WindowShow, MissingMusicIsToldInAMessageBox) {
+    // Without them SDL's box fails unseen; the program would ask elsewhere or tell stderr.
+    ASSERT_EQ(dialogFontProblem(), "");
     // The show's data without its music.
     const std::string data = dir + "/data";
     std::filesystem::create_directories(data);
@@ -156,6 +168,32 @@ TEST_F(WindowShow, MissingMusicIsToldInAMessageBox) {
     std::filesystem::remove_all(data);
 }
 
+// An X server with only its built-in fonts, as on a machine without the X core fonts.
+TEST(WindowShowWithoutFonts, TheQuestionNamesTheMissingFontsAndTakesNo) {
+    XvfbServer bare(1280, 1024, {"-fp", "built-ins"});
+    if (!bare.running()) GTEST_SKIP() << "no X server for the window: " << bare.why();
+    const std::string dir = "/tmp/salspura-window-fonts-" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0755);
+    ProgramRun show;
+    // setsid: no controlling terminal to ask in instead.
+    ASSERT_TRUE(show.start({"setsid", SALSPURA_PROGRAM, "--mute", "--data", SALSPURA_DATA_DIR, "--display", "window"},
+                           {"DISPLAY=" + bare.display(), "WAYLAND_DISPLAY"}, dir + "/out", dir + "/err"));
+    XClient x(bare.display());
+    unsigned long w = 0;
+    // The answer No: the show opens in a window at once.
+    EXPECT_TRUE(waitFor([&] { return (w = x.findWindow("Salspura")) != 0; }, 30)) << readWholeFile(dir + "/err");
+    const std::string err = readWholeFile(dir + "/err");
+    EXPECT_NE(err.find("xfonts-base"), std::string::npos) << err;
+    EXPECT_NE(err.find("taking No"), std::string::npos) << err;
+    EXPECT_EQ(x.findWindow(kCaption), 0u);
+    show.signal(SIGTERM);
+    ASSERT_TRUE(show.waitEnd(15000));
+    EXPECT_EQ(show.exitStatus, 128 + SIGTERM) << readWholeFile(dir + "/err");
+    unlink((dir + "/out").c_str());
+    unlink((dir + "/err").c_str());
+    rmdir(dir.c_str());
+}
+
 TEST(WindowShowWithoutDisplay, FailsWithAClearMessage) {
     std::string output;
     const int status = runToEnd({SALSPURA_PROGRAM, "--display", "window", "--mute", "--data", SALSPURA_DATA_DIR, "-1", "x"},
@@ -163,6 +201,9 @@ TEST(WindowShowWithoutDisplay, FailsWithAClearMessage) {
     EXPECT_EQ(status, 1) << output;
     EXPECT_NE(output.find("cannot open a window"), std::string::npos) << output;
     EXPECT_NE(output.find("no display"), std::string::npos) << output;
+    // Only our own message: the display libraries probed on the way stay quiet.
+    EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+    EXPECT_EQ(output.rfind("salspura: ", 0), 0u) << output;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // modes, keys and the close button sent the way X delivers them, the dialogs, the clock.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,7 +15,10 @@
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "platform/raster/VgaFont.h"
+#include "platform/live/SignalWatch.h"
+#include "platform/window/DialogWatch.h"
 #include "platform/window/SdlWindowPlatform.h"
+#include "platform/window/WindowPlatform.h"
 
 namespace {
 
@@ -299,27 +304,57 @@ TEST_F(WindowPlatformTest, AskAnswersWithTheButtonChosen) {
     };
     const AskCase cases[] = {{"Return", Answer::Yes}, {"Escape", Answer::Cancel}};
     const std::string caption = "Brakmo presents Salspura :V";
+    // Without them SDL's box fails unseen and the question goes to the terminal.
+    ASSERT_EQ(dialogFontProblem(), "");
     for (const auto& c : cases) {
         std::atomic<bool> done{false};
+        unsigned long focused = 0;
+        unsigned long box = 0;
+        // Connected before the box's process forks: a connection being opened at that moment
+        // would leave Xlib's global lock taken in the child.
+        XClient clicker(server->display());
         std::thread user([&] {
-            XClient clicker(server->display());
-            unsigned long box = 0;
             for (int i = 0; i < 400 && !done && (box = clicker.findWindow(caption)) == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            // No window manager runs here: the box takes the keyboard itself.
+            for (int i = 0; i < 200 && box != 0 && (focused = clicker.focusedWindow()) != box; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (box != 0) clicker.tapKey(box, c.key);
         });
         const Answer answer = platform->ask("Switch to fullscreen?\n", caption);
         done = true;
         user.join();
         EXPECT_EQ(answer, c.answer) << c.key;
+        EXPECT_NE(box, 0u) << c.key;
+        EXPECT_EQ(focused, box) << c.key;
     }
 }
 
+TEST_F(WindowPlatformTest, AnEndingSignalEndsTheQuestion) {
+    ASSERT_EQ(dialogFontProblem(), "");
+    const std::string caption = "Question ended by a signal";
+    std::atomic<bool> done{false};
+    XClient watcher(server->display());
+    std::thread sender([&] {
+        for (int i = 0; i < 400 && !done && watcher.findWindow(caption) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (!done) kill(getpid(), SIGUSR1);
+    });
+    const Answer answer = platform->ask("Nobody answers", caption);
+    done = true;
+    sender.join();
+    EXPECT_EQ(answer, Answer::Cancel);
+    EXPECT_EQ(platform->pendingSignal(), SIGUSR1);
+    EXPECT_NE(platform->keyState(KeyEscape), 0);
+    EXPECT_TRUE(waitFor(*platform, [&] { return x->findWindow(caption) == 0; }));
+}
+
 TEST_F(WindowPlatformTest, ClosingTheQuestionCancels) {
+    ASSERT_EQ(dialogFontProblem(), "");
     const std::string caption = "Closing question";
     std::atomic<bool> done{false};
+    XClient clicker(server->display());
     std::thread user([&] {
-        XClient clicker(server->display());
         unsigned long box = 0;
         for (int i = 0; i < 400 && !done && (box = clicker.findWindow(caption)) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));

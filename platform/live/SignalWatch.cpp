@@ -1,4 +1,4 @@
-#include "platform/terminal/SignalWatch.h"
+#include "platform/live/SignalWatch.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -8,11 +8,13 @@
 
 namespace {
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH,
-                            SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kWatchedCount = sizeof kWatched / sizeof kWatched[0];
+using SignalWatch::kEndSignals;
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
+constexpr int kFlags[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kEndCount = sizeof kEndSignals / sizeof kEndSignals[0];
+constexpr int kFaultCount = sizeof kFaults / sizeof kFaults[0];
+constexpr int kFlagCount = sizeof kFlags / sizeof kFlags[0];
+constexpr int kWatchedCount = kEndCount + kFaultCount + kFlagCount;
 
 volatile sig_atomic_t endSignalSeen = 0;
 volatile sig_atomic_t endSignalCount = 0;
@@ -29,12 +31,12 @@ termios restoreModes{};
 char restoreBytes[512];
 size_t restoreSize = 0;
 
+int watched[kWatchedCount];
 struct sigaction previous[kWatchedCount];
-bool installed = false;
+bool isInstalled = false;
 
 void emergencyRestore() {
-    if (!armed.load()) return;
-    armed.store(false);
+    if (!armed.exchange(false)) return;
     size_t done = 0;
     while (done < restoreSize) {
         const ssize_t n = write(restoreOutputFd, restoreBytes + done, restoreSize - done);
@@ -54,9 +56,25 @@ void onEnd(int sig) {
     }
 }
 
-void onCrash(int sig) {
+void onFault(int sig, siginfo_t* info, void* context) {
     emergencyRestore();
-    // The handler was reset on entry; raising again ends the process the usual way.
+    for (int i = 0; i < kWatchedCount; ++i) {
+        if (watched[i] != sig) continue;
+        const struct sigaction& before = previous[i];
+        sigaction(sig, &before, nullptr);
+        // A handler that was there first (a sanitizer's report) has its say.
+        if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) {
+            before.sa_sigaction(sig, info, context);
+            return;
+        }
+        if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+            before.sa_handler(sig);
+            return;
+        }
+        break;
+    }
+    // The default action is back: raising again ends the process the usual way.
+    signal(sig, SIG_DFL);
     raise(sig);
 }
 
@@ -66,16 +84,12 @@ void onFlag(int sig) {
     if (sig == SIGWINCH) resizeSeen = 1;
 }
 
-bool isCrash(int sig) {
-    for (int s : kCrashSignals)
-        if (s == sig) return true;
-    return false;
-}
-
-bool isEnd(int sig) {
-    for (int s : kEndSignals)
-        if (s == sig) return true;
-    return false;
+void clearFlags() {
+    endSignalSeen = 0;
+    endSignalCount = 0;
+    suspendSeen = 0;
+    continueSeen = 0;
+    resizeSeen = 0;
 }
 
 }  // namespace
@@ -83,37 +97,42 @@ bool isEnd(int sig) {
 namespace SignalWatch {
 
 void install() {
-    if (installed) uninstall();
-    endSignalSeen = 0;
-    endSignalCount = 0;
-    suspendSeen = 0;
-    continueSeen = 0;
-    resizeSeen = 0;
+    if (isInstalled) uninstall();
+    clearFlags();
+    int n = 0;
+    for (int sig : kEndSignals) watched[n++] = sig;
+    for (int sig : kFaults) watched[n++] = sig;
+    for (int sig : kFlags) watched[n++] = sig;
     for (int i = 0; i < kWatchedCount; ++i) {
-        const int sig = kWatched[i];
+        const int sig = watched[i];
         sigaction(sig, nullptr, &previous[i]);
-        // A crash handler someone else put there (a sanitizer, a debugger aid) stays.
-        if (isCrash(sig) && previous[i].sa_handler != SIG_DFL) continue;
+        const bool fault = i >= kEndCount && i < kEndCount + kFaultCount;
+        // An ending signal the parent chose to ignore (nohup, a closed pipe accepted) stays so.
+        if (i < kEndCount && previous[i].sa_handler == SIG_IGN) continue;
         struct sigaction sa {};
         sigemptyset(&sa.sa_mask);
-        if (isCrash(sig)) {
-            sa.sa_handler = onCrash;
-            sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+        if (fault) {
+            sa.sa_sigaction = onFault;
+            sa.sa_flags = SA_SIGINFO | SA_NODEFER;
         } else {
-            sa.sa_handler = isEnd(sig) ? onEnd : onFlag;
+            sa.sa_handler = i < kEndCount ? onEnd : onFlag;
             // No SA_RESTART: a sleep or a wait for input ends so the flag is seen at once.
             sa.sa_flags = 0;
         }
         sigaction(sig, &sa, nullptr);
     }
-    installed = true;
+    isInstalled = true;
 }
 
 void uninstall() {
-    if (!installed) return;
-    for (int i = 0; i < kWatchedCount; ++i) sigaction(kWatched[i], &previous[i], nullptr);
-    installed = false;
+    if (!isInstalled) return;
+    disarmRestore();
+    for (int i = 0; i < kWatchedCount; ++i) sigaction(watched[i], &previous[i], nullptr);
+    isInstalled = false;
+    clearFlags();
 }
+
+bool installed() { return isInstalled; }
 
 int endSignal() { return endSignalSeen; }
 

@@ -1,0 +1,18 @@
+// A platform someone watches as it runs (a terminal or a window), as against the recorder.
+// Every live port ends the same way: a fatal signal caught by the one SignalWatch makes Escape
+// read down so the show's loops end, restore() gives the display back as it was found, and the
+// program exits 128 + the signal's number. Limits: one live platform per process at a time.
+#pragma once
+
+#include "platform/Platform.h"
+
+class LivePlatform : public Platform {
+public:
+    // Gives the display back as it was found, then prints notices held back until now.
+    // Idempotent; also run by the destructor.
+    virtual void restore() = 0;
+    // The signal (SIGINT, SIGTERM, SIGHUP and the other catchable ending signals, or Ctrl+C
+    // read as SIGINT) that asked the show to end; 0 when none. While one is pending,
+    // keyState(KeyEscape) reads non-zero.
+    virtual int pendingSignal() const = 0;
+};
