@@ -31,16 +31,23 @@ bool parseFrames(const std::string& text, int& first, int& end, std::string& err
     const auto colon = text.find(':');
     int64_t a = 0;
     int64_t b = 0;
+    // Past 18 digits a number is only "too many frames"; saturate instead of overflowing.
+    auto read = [](const std::string& digits, int64_t& out) {
+        if (digits.size() > 18) {
+            out = INT64_MAX / 2;
+            return true;
+        }
+        return parseInt64(digits, 0, INT64_MAX / 2, out);
+    };
     if (colon == std::string::npos || !allDigits(text.substr(0, colon)) || !allDigits(text.substr(colon + 1)) ||
-        !parseInt64(text.substr(0, colon), 0, INT64_MAX / 2, a) ||
-        !parseInt64(text.substr(colon + 1), 0, INT64_MAX / 2, b) || a >= b) {
+        !read(text.substr(0, colon), a) || !read(text.substr(colon + 1), b) || a >= b) {
         error = "--frames takes A:B, two whole numbers with 0 <= A < B, not '" + text + "'";
         return false;
     }
     // Frames 0..B-1 are all run, written or not: B is what takes time and space.
     if (b > kMaxRecordFrames) {
-        error = "--frames " + text + " runs " + std::to_string(b) + " frames; a recording runs at most " +
-                std::to_string(kMaxRecordFrames) + " (one hour of show)";
+        error = "--frames " + text + ": a recording runs at most " + std::to_string(kMaxRecordFrames) +
+                " frames (one hour of show), so B can be at most " + std::to_string(kMaxRecordFrames);
         return false;
     }
     first = static_cast<int>(a);

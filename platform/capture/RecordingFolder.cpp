@@ -28,6 +28,14 @@ std::string existingAncestor(const std::string& path) {
     }
 }
 
+// Root passes every permission check, so make and remove a folder to be sure; errno on failure.
+bool canMakeFolderIn(const std::string& dir) {
+    std::string probe = dir + "/.recording-probe-XXXXXX";
+    if (mkdtemp(probe.data()) == nullptr) return false;
+    rmdir(probe.c_str());
+    return true;
+}
+
 bool isFrameFile(const std::string& name, int64_t& index, std::string& extension) {
     if (name.compare(0, 6, "frame_") != 0) return false;
     size_t i = 6;
@@ -55,7 +63,7 @@ bool RecordingFolder::check(std::string& error) const {
             error = "cannot create the folder " + dir_ + ": a file of that name is in the way";
             return false;
         }
-        if (access(dir_.c_str(), W_OK | X_OK) != 0) {
+        if (access(dir_.c_str(), W_OK | X_OK) != 0 || !canMakeFolderIn(dir_)) {
             error = "cannot write into the folder " + dir_ + ": " + std::strerror(errno);
             return false;
         }
@@ -70,7 +78,7 @@ bool RecordingFolder::check(std::string& error) const {
         error = "cannot create the folder " + dir_ + ": " + above + " is not a folder";
         return false;
     }
-    if (access(above.c_str(), W_OK | X_OK) != 0) {
+    if (access(above.c_str(), W_OK | X_OK) != 0 || !canMakeFolderIn(above)) {
         error = "cannot create the folder " + dir_ + ": " + above + ": " + std::strerror(errno);
         return false;
     }

@@ -17,8 +17,8 @@ public:
     RecordingFolder(const RecordingFolder&) = delete;
     RecordingFolder& operator=(const RecordingFolder&) = delete;
 
-    // Touches nothing: DIR is a folder we may write into, or the nearest folder that exists
-    // above it is one we may create it in. False with error set.
+    // DIR is a folder we may write into, or the nearest folder that exists above it is one we
+    // may create it in (tried with a probe folder that is removed at once). False with error set.
     bool check(std::string& error) const;
     // Bytes free for us on DIR's file system (or the folder it will be made in); -1 unknown.
     int64_t freeBytes() const;

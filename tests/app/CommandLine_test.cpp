@@ -106,7 +106,9 @@ TEST(CommandLine, RecordingRangeIsCappedAtAnHourOfShow) {
         std::string error;
         parse({"--record", "x", "--frames", c.frames}, ok, error);
         EXPECT_EQ(ok, c.ok) << c.frames << ": " << error;
-        if (!c.ok) EXPECT_NE(error.find("180000"), std::string::npos) << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("180000"), std::string::npos) << error;
+        }
     }
 }
 
@@ -132,7 +134,9 @@ TEST(CommandLine, NonNumericStartDelayIsReadAsBeforeWithOneWarning) {
         const Options o = parse(c.words, ok, error);
         ASSERT_TRUE(ok) << error;
         ASSERT_EQ(o.warnings.size(), c.warnings) << (c.words.empty() ? "" : c.words[0]);
-        if (c.warnings > 0) EXPECT_NE(o.warnings[0].find(c.says), std::string::npos) << o.warnings[0];
+        if (c.warnings > 0) {
+            EXPECT_NE(o.warnings[0].find(c.says), std::string::npos) << o.warnings[0];
+        }
     }
 }
 

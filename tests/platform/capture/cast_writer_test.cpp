@@ -9,7 +9,7 @@
 
 #include "CaptureFrames.h"
 #include "CastFile.h"
-#include "ProgramRun.h"
+#include "tests/support/ChildProcess.h"
 #include "platform/terminal/CellLook.h"
 #include "tests/support/ModelLooks.h"
 #include "tests/support/TerminalModel.h"

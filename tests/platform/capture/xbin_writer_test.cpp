@@ -9,7 +9,7 @@
 
 #include "CaptureFrames.h"
 #include "PngRead.h"
-#include "ProgramRun.h"
+#include "tests/support/ChildProcess.h"
 #include "platform/capture/FramePaths.h"
 #include "platform/capture/PngFrameWriter.h"
 #include "platform/raster/CellRaster.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-#include "ProgramRun.h"
+#include "tests/support/ChildProcess.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 
@@ -74,7 +74,7 @@ protected:
     }
 
     std::string dir;
-    ProgramRun show;
+    ChildProcess show;
 };
 
 TEST_F(WindowShow, RunsFullScreenAndEndsOnEscape) {
