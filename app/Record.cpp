@@ -233,7 +233,7 @@ int runRecord(const Options& options) {
         std::fprintf(stderr, "salspura: stopped at frame %lld: %s holds frames %lld..%lld\n", static_cast<long long>(stop),
                      options.recordDir.c_str(), static_cast<long long>(first), static_cast<long long>(last));
     } else if (stop > first) {
-        std::fprintf(stderr, "salspura: wrote frames %lld..%lld (%lld) to %s: %s\n", static_cast<long long>(first),
+        std::fprintf(stderr, "salspura: wrote frames %lld..%lld (%lld frames) to %s: %s\n", static_cast<long long>(first),
                      static_cast<long long>(last), static_cast<long long>(stop - first), options.recordDir.c_str(),
                      writtenFiles(options, first, stop).c_str());
     } else {
