@@ -59,7 +59,7 @@ std::string sizeText(int64_t bytes) {
 // The progress line: frames done, their rate, and the time left at that rate.
 class Progress {
 public:
-    Progress(int64_t total) : total_(total), start_(std::chrono::steady_clock::now()), shown_(start_) {}
+    explicit Progress(int64_t total) : total_(total), start_(std::chrono::steady_clock::now()), shown_(start_) {}
 
     void update(int64_t done) {
         const auto now = std::chrono::steady_clock::now();
