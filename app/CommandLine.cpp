@@ -19,14 +19,37 @@ bool parseInt64(const std::string& text, int64_t min, int64_t max, int64_t& out)
     return true;
 }
 
-bool parseFrames(const std::string& text, int& first, int& end) {
+bool allDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A:B, both plain digits (no sign, no spaces), A < B, and no more than the longest recording.
+bool parseFrames(const std::string& text, int& first, int& end, std::string& error) {
     const auto colon = text.find(':');
-    if (colon == std::string::npos) return false;
     int64_t a = 0;
     int64_t b = 0;
-    if (!parseInt64(text.substr(0, colon), 0, INT32_MAX, a)) return false;
-    if (!parseInt64(text.substr(colon + 1), 0, INT32_MAX, b)) return false;
-    if (a >= b) return false;
+    // Past 18 digits a number is only "too many frames"; saturate instead of overflowing.
+    auto read = [](const std::string& digits, int64_t& out) {
+        if (digits.size() > 18) {
+            out = INT64_MAX / 2;
+            return true;
+        }
+        return parseInt64(digits, 0, INT64_MAX / 2, out);
+    };
+    if (colon == std::string::npos || !allDigits(text.substr(0, colon)) || !allDigits(text.substr(colon + 1)) ||
+        !read(text.substr(0, colon), a) || !read(text.substr(colon + 1), b) || a >= b) {
+        error = "--frames takes A:B, two whole numbers with 0 <= A < B, not '" + text + "'";
+        return false;
+    }
+    // Frames 0..B-1 are all run, written or not: B is what takes time and space.
+    if (b > kMaxRecordFrames) {
+        error = "--frames " + text + ": a recording runs at most " + std::to_string(kMaxRecordFrames) +
+                " frames (one hour of show), so B can be at most " + std::to_string(kMaxRecordFrames);
+        return false;
+    }
     first = static_cast<int>(a);
     end = static_cast<int>(b);
     return true;
@@ -72,6 +95,12 @@ int32_t readStartDelay(const std::string& text) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);
+}
+
+std::string startDelayWarning(const std::string& text) {
+    if (allDigits(text) || (text.size() > 1 && text[0] == '-' && allDigits(text.substr(1)))) return "";
+    return "the start delay '" + text + "' is not a whole number of seconds; it is read as " +
+           std::to_string(readStartDelay(text));
 }
 
 bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error) {
@@ -170,10 +199,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
             options.recordDir = value;
         } else if (name == "--frames") {
             if (!takeValue()) return false;
-            if (!parseFrames(value, options.firstFrame, options.endFrame)) {
-                error = "--frames takes A:B with 0 <= A < B, not '" + value + "'";
-                return false;
-            }
+            if (!parseFrames(value, options.firstFrame, options.endFrame, error)) return false;
         } else if (name == "--format") {
             if (!takeValue()) return false;
             options.formats = splitCommas(value);
@@ -232,6 +258,10 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         error = "--start-beat applies to the live show only; a recording always starts at frame 0";
         return false;
     }
+    if (!options.record && !options.positionals.empty()) {
+        std::string warning = startDelayWarning(options.positionals[0]);
+        if (!warning.empty()) options.warnings.push_back(std::move(warning));
+    }
     return true;
 }
 
@@ -247,7 +277,8 @@ std::string usageText() {
            "  --mute                play without sound (the show keeps time)\n"
            "  --start-beat N        start the music at beat N (300 ms a beat)\n"
            "  --record DIR          render offline into DIR, exactly reproducible\n"
-           "      --frames A:B      run frames 0..B-1, write A..B-1 (default 0:8500)\n"
+           "      --frames A:B      run frames 0..B-1, write A..B-1 (default: 0 to the end of the\n"
+           "                        music plus 1 s; B at most 180000, one hour of show)\n"
            "      --format LIST     cells,png,mp4,cast,xb (default cells)\n"
            "      --scale N         PNG pixel scale (default 1: 640x400)\n"
            "      --seed S          calendar time in seconds (default 0)\n"

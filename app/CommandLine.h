@@ -18,7 +18,8 @@ struct Options {
     bool record = false;
     std::string recordDir;
     int firstFrame = 0;
-    int endFrame = 8500;
+    // -1: up to the frame where the music ends, plus one second of the end screen.
+    int endFrame = -1;
     std::vector<std::string> formats{"cells"};
     int64_t seed = 0;
     uint32_t tick0 = 0;
@@ -27,7 +28,12 @@ struct Options {
     std::string exportArtDir;
     bool help = false;
     bool version = false;
+    // Things worth saying that do not stop the run (one line each, without "salspura: ").
+    std::vector<std::string> warnings;
 };
+
+// A recording runs at most this many frames: one hour of show at 50 frames a second.
+inline constexpr int kMaxRecordFrames = 180000;
 
 // Fills options from argv; false with a one-line error when the words are off.
 bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error);
@@ -36,6 +42,9 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
 // (white space, sign, digits up to the first other character, 0 for no number), clamped to the
 // 32-bit range instead of overflowing.
 int32_t readStartDelay(const std::string& text);
+
+// Empty when text is a plain whole number; else a warning saying how readStartDelay reads it.
+std::string startDelayWarning(const std::string& text);
 
 // The usage text printed by --help.
 std::string usageText();

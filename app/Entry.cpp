@@ -91,6 +91,7 @@ int runEntry(int argc, char** argv) {
         std::printf("salspura %s\n", SALSPURA_VERSION);
         return 0;
     }
+    for (const std::string& warning : options.warnings) std::fprintf(stderr, "salspura: %s\n", warning.c_str());
     if (!options.exportArtDir.empty()) return exportArt(options.exportArtDir);
     if (options.record) return runRecord(options);
     return runLive(options);

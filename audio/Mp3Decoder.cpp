@@ -77,6 +77,41 @@ bool Mp3Decoder::open(const std::string& path, std::string* why) {
     return true;
 }
 
+bool Mp3Decoder::openMemory(const unsigned char* data, size_t size, std::string* why) {
+    close();
+    if (!libraryStarted()) {
+        if (why) *why = "the MP3 decoder did not start";
+        return false;
+    }
+    // As open(): native rate first, then the decoder's own resampling to 44,100 Hz.
+    for (const bool forceRate : {false, true}) {
+        int err = MPG123_OK;
+        handle = mpg123_new(nullptr, &err);
+        if (handle == nullptr) break;
+        mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+        mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0.0);
+        if (forceRate) mpg123_param(handle, MPG123_FORCE_RATE, kRate, 0.0);
+        const long* rates = nullptr;
+        size_t count = 0;
+        mpg123_rates(&rates, &count);
+        mpg123_format_none(handle);
+        for (size_t i = 0; i < count; ++i) mpg123_format(handle, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        if (mpg123_open_feed(handle) == MPG123_OK && mpg123_feed(handle, data, size) == MPG123_OK &&
+            mpg123_getformat(handle, &rate, &channels, &encoding) == MPG123_OK && rate == kRate &&
+            channels == MPG123_STEREO && encoding == MPG123_ENC_SIGNED_16) {
+            ended = false;
+            return true;
+        }
+        close();
+        if (rate == 0) break;
+    }
+    if (why) *why = "no MPEG audio found";
+    return false;
+}
+
 int64_t Mp3Decoder::decode(int16_t* out, int64_t maxFrames) {
     if (handle == nullptr || ended || maxFrames <= 0) return 0;
     const size_t wanted = static_cast<size_t>(maxFrames) * 4;

@@ -3,6 +3,7 @@
 // a file with no decodable MPEG audio fails to open.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,8 @@ public:
 
     // False (with a reason) when the file cannot be read or holds no MPEG audio.
     bool open(const std::string& path, std::string* why);
+    // The same from bytes in memory (fed to the decoder whole; they need not outlive the call).
+    bool openMemory(const unsigned char* data, size_t size, std::string* why);
     // Frames the file announces (Info tag or a scan); -1 when unknown.
     int64_t announcedFrames() const { return announced; }
     // Decodes up to maxFrames interleaved frames into out; 0 at the end of the data (also

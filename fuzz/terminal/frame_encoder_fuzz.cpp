@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     model.autowrap = false;
     std::vector<uint16_t> cells(kScreenCells, 0);
     size_t pos = 3;
-    while (pos < size) {
+    // Enough frames to carry state from frame to frame; more would only make each run slower.
+    constexpr int kMaxFrames = 16;
+    for (int frame = 0; pos < size && frame < kMaxFrames; ++frame) {
         // A frame: a count of changes, then per change a 2-byte position and a 2-byte cell; a
         // change of 0xFFFF at a position fills from there to the end of the row.
         const size_t changes = data[pos++];

@@ -68,7 +68,7 @@ TEST(CommandLine, DefaultsMatchTheLiveShow) {
     EXPECT_EQ(o.display, DisplayChoice::Auto);
     EXPECT_EQ(o.dataDir, "data");
     EXPECT_EQ(o.firstFrame, 0);
-    EXPECT_EQ(o.endFrame, 8500);
+    EXPECT_EQ(o.endFrame, -1) << "runs to the end of the music";
     EXPECT_EQ(o.formats, std::vector<std::string>{"cells"});
 }
 
@@ -78,6 +78,9 @@ TEST(CommandLine, UsageErrorsAreReported) {
         {"--frames", "x"},    {"--frames", "-1:4"},  {"--format", "gif"}, {"--tick0", "-1"},
         {"--tick0", "4294967296"}, {"--start-beat", "abc"}, {"--mute=yes"}, {"--scale", "0"},
         {"--record"},         {"--seed", "1e3"},
+        // Frame numbers are plain digits.
+        {"--record", "x", "--frames", " 1:5"}, {"--record", "x", "--frames", "+1:5"}, {"--record", "x", "--frames", "1: 5"},
+        {"--record", "x", "--frames", "1:5 "}, {"--record", "x", "--frames", "0x1:5"}, {"--record", "x", "--frames", ":5"},
         // Recording options without a recording, and a start beat with one.
         {"--frames", "1:2"},  {"--keys", "F5@1"},   {"--format", "png"}, {"--record", "x", "--start-beat", "3"},
     };
@@ -87,6 +90,53 @@ TEST(CommandLine, UsageErrorsAreReported) {
         parse(words, ok, error);
         EXPECT_FALSE(ok) << words[0];
         EXPECT_FALSE(error.empty()) << words[0];
+    }
+}
+
+TEST(CommandLine, RecordingRangeIsCappedAtAnHourOfShow) {
+    const struct {
+        const char* frames;
+        bool ok;
+    } cases[] = {
+        {"0:180000", true}, {"179999:180000", true}, {"0:180001", false}, {"5:999999999", false},
+        {"0:99999999999999999999", false},
+    };
+    for (const auto& c : cases) {
+        bool ok = !c.ok;
+        std::string error;
+        parse({"--record", "x", "--frames", c.frames}, ok, error);
+        EXPECT_EQ(ok, c.ok) << c.frames << ": " << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("180000"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(CommandLine, NonNumericStartDelayIsReadAsBeforeWithOneWarning) {
+    const struct {
+        std::vector<const char*> words;
+        size_t warnings;
+        const char* says;
+    } cases[] = {
+        {{"5"}, 0, ""},
+        {{"-1", "x"}, 0, ""},
+        {{"abc"}, 1, "read as 0"},
+        {{"7x", "full"}, 1, "read as 7"},
+        {{" 3"}, 1, "read as 3"},
+        {{"--mute", "zz", "zz"}, 1, "'zz'"},
+        {{}, 0, ""},
+        // A recording has no start delay.
+        {{"--record", "d", "abc"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        std::string error;
+        const Options o = parse(c.words, ok, error);
+        ASSERT_TRUE(ok) << error;
+        ASSERT_EQ(o.warnings.size(), c.warnings) << (c.words.empty() ? "" : c.words[0]);
+        if (c.warnings > 0) {
+            EXPECT_NE(o.warnings[0].find(c.says), std::string::npos) << o.warnings[0];
+        }
     }
 }
 

@@ -103,6 +103,24 @@ TEST_F(Record, FailuresAreReportedWithTheirStatus) {
     }
 }
 
+TEST_F(Record, ProgressOnATerminalAndOneLineOtherwise) {
+    const std::string args = "--record " + dir_.string() + " --frames 0:300 --data " + kData;
+    // Not a terminal: one line at the end says what was written.
+    const RunResult plain = run(args);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "salspura: wrote frames 0..299 (300 frames) to " + dir_.string() +
+                             ": frames.cells, states.tsv, spectrum.f32\n");
+    // A terminal (script gives the program one): a progress line with the rate and time left.
+    const fs::path log = fs::temp_directory_path() / ("salspura-record-tty-" + std::to_string(::getpid()));
+    const std::string command = "script -qefc '" + kProgram + " " + args + "' /dev/null >" + log.string() + " 2>&1 </dev/null";
+    const int raw = std::system(command.c_str());
+    const std::string shown = slurp(log);
+    fs::remove(log);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << shown;
+    EXPECT_NE(shown.find("\rrecording: frame 300 of 300, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" frames/s, 0:00 left"), std::string::npos) << shown;
+}
+
 TEST_F(Record, ExportArtWritesTheBuiltInText) {
     ASSERT_EQ(run("--export-art " + dir_.string()).status, 0);
     const std::string letters = slurp(dir_ / "letters.txt");

@@ -28,7 +28,7 @@ bool PulseServer::start(const std::string& dir, std::string* why) {
         std::string("--load=module-null-sink sink_name=") + kSink + " rate=44100 format=s16le channels=2",
     };
     const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + run, "HOME=" + home, "PULSE_CLIENTCONFIG=" + clientConf};
-    if (!server.start(argv, env, false, log)) {
+    if (!server.start(argv, env, log, log)) {
         if (why) *why = "pulseaudio could not be run (is it installed?)";
         return false;
     }
@@ -37,7 +37,7 @@ bool PulseServer::start(const std::string& dir, std::string* why) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!server.running()) break;
         std::string info;
-        if (runProgram({"pactl", "info"}, clientEnv(), 3000, &info) == 0 &&
+        if (runToEnd({"pactl", "info"}, clientEnv(), 3000, &info) == 0 &&
             info.find(std::string("Default Sink: ") + kSink) != std::string::npos) {
             return true;
         }

@@ -123,6 +123,35 @@ TEST_F(DecoderTest, MonoAnd48kHzFilesComeOutAsStereoAt44100) {
     EXPECT_NEAR(static_cast<double>(resampled.size() / 2), 44100.0, 64.0);
 }
 
+TEST_F(DecoderTest, BytesInMemoryDecodeAsTheFileDoes) {
+    std::vector<int16_t> mono(source.size() / 2);
+    for (size_t i = 0; i < mono.size(); ++i) mono[i] = source[2 * i];
+    const std::string monoPath = dir + "/memory-mono.mp3";
+    ASSERT_TRUE(encodeMp3(mono, 44100, 1, monoPath));
+    const std::string fastPath = dir + "/memory-48k.mp3";
+    ASSERT_TRUE(encodeMp3(std::vector<int16_t>(48000 * 2, 0), 48000, 2, fastPath));
+    for (const std::string& path : {clicks, monoPath, fastPath}) {
+        bool opened = false;
+        const std::vector<int16_t> fromFile = decodeAll(path, &opened);
+        ASSERT_TRUE(opened) << path;
+        const std::vector<uint8_t> bytes = readBytes(path);
+        Mp3Decoder decoder;
+        std::string why;
+        ASSERT_TRUE(decoder.openMemory(bytes.data(), bytes.size(), &why)) << path << ": " << why;
+        std::vector<int16_t> fromMemory;
+        std::vector<int16_t> buffer(4096 * 2);
+        for (int64_t got = 0; (got = decoder.decode(buffer.data(), 4096)) > 0;)
+            fromMemory.insert(fromMemory.end(), buffer.begin(), buffer.begin() + got * 2);
+        EXPECT_EQ(fromMemory, fromFile) << path;
+    }
+    const std::vector<uint8_t> junk(5000, 0x55);
+    Mp3Decoder decoder;
+    std::string why;
+    EXPECT_FALSE(decoder.openMemory(junk.data(), junk.size(), &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(decoder.openMemory(nullptr, 0, &why));
+}
+
 TEST_F(DecoderTest, BrokenFilesFailOrEndWhereTheDataEnds) {
     const std::vector<uint8_t> mp3 = readBytes(clicks);
     ASSERT_GT(mp3.size(), 10000u);

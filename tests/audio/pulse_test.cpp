@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "ClickTrack.h"
 #include "PulseServer.h"
 #include "audio/AudioFactory.h"
@@ -40,7 +40,7 @@ public:
                                                "--rate=44100",   "--format=s16le",
                                                "--channels=2",   "--latency-msec=5",
                                                "--raw"};
-        if (!child.start(argv, server.clientEnv(), true, log)) return false;
+        if (!child.startPiped(argv, server.clientEnv(), log)) return false;
         reader = std::thread([this] { readAll(); });
         return true;
     }

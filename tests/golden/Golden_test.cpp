@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/capture/ProgramRun.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

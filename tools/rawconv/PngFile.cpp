@@ -12,16 +12,8 @@ namespace {
 // hostile header from asking for gigabytes.
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
-}  // namespace
-
-bool readPng(const std::string& path, RgbaImage& image, std::string& error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-        error = "cannot read " + path + " as PNG: " + png.message;
-        return false;
-    }
+// The rest of a read whose header libpng has taken in; path is what messages call the file.
+bool finishRead(png_image& png, const std::string& path, RgbaImage& image, std::string& error) {
     if (static_cast<long long>(png.width) * png.height > kMaxPixels) {
         png_image_free(&png);
         error = path + " is too large (" + std::to_string(png.width) + " x " + std::to_string(png.height) + ")";
@@ -37,6 +29,30 @@ bool readPng(const std::string& path, RgbaImage& image, std::string& error) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool readPng(const std::string& path, RgbaImage& image, std::string& error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+        error = "cannot read " + path + " as PNG: " + png.message;
+        return false;
+    }
+    return finishRead(png, path, image, error);
+}
+
+bool readPngMemory(const void* data, size_t size, const std::string& name, RgbaImage& image, std::string& error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&png, data, size) == 0) {
+        error = "cannot read " + name + " as PNG: " + png.message;
+        return false;
+    }
+    return finishRead(png, name, image, error);
 }
 
 bool writeVgaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& colours, int scale,

@@ -14,6 +14,8 @@ struct RgbaImage {
 };
 
 bool readPng(const std::string& path, RgbaImage& image, std::string& error);
+// The same from a PNG file's bytes in memory; name is what messages call it.
+bool readPngMemory(const void* data, size_t size, const std::string& name, RgbaImage& image, std::string& error);
 
 // colours: width x height screen colours 0-15; every pixel becomes scale x scale pixels.
 bool writeVgaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& colours, int scale,

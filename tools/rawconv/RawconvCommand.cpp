@@ -1,6 +1,11 @@
 #include "tools/rawconv/RawconvCommand.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "images/PictureManifest.h"
@@ -32,6 +37,28 @@ bool parseNumber(const std::string& text, int low, int high, int& value) {
     return ec == std::errc() && end == last && value >= low && value <= high;
 }
 
+// Where an output is written until it is whole: a hidden name beside it, so a full disk or a
+// failed write never leaves a cut file under the real name.
+std::string partialPath(const std::string& path) {
+    const std::filesystem::path p(path);
+    return (p.parent_path() / ("." + p.filename().string() + ".partial")).string();
+}
+
+// Renames the partial file into place once written; on failure removes it and names path.
+bool finishOutput(bool written, const std::string& partial, const std::string& path, std::string& error) {
+    if (written && std::rename(partial.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        written = false;
+    }
+    if (!written) {
+        std::remove(partial.c_str());
+        // The message names the file the user asked for, not our temporary one.
+        for (size_t at = error.find(partial); at != std::string::npos; at = error.find(partial, at))
+            error.replace(at, partial.size(), path);
+    }
+    return written;
+}
+
 int usageError(std::ostream& err, const std::string& message) {
     err << "rawconv: " << message << "\n" << kUsage;
     return kUsageError;
@@ -60,7 +87,8 @@ int toRaw(const std::vector<std::string>& positional, bool dither, bool anySize,
         }
     }
     const std::vector<uint8_t> colours = quantizeToVga(image, dither);
-    if (!writeRawFile(outPath, colours, error)) {
+    const std::string partial = partialPath(outPath);
+    if (!finishOutput(writeRawFile(partial, colours, error), partial, outPath, error)) {
         return fileError(err, error);
     }
     out << "wrote " << outPath << ": " << image.width << " x " << image.height << "\n";
@@ -78,12 +106,21 @@ int toPng(const std::vector<std::string>& positional, int scale, std::ostream& o
     if (static_cast<long long>(width) * height * scale * scale > 256LL * 1024 * 1024) {
         return usageError(err, "the PNG would be too large; use a smaller --scale");
     }
+    // The size is known before a byte is read: a wrong or huge file is refused at once, and a
+    // pipe or device, which could be endless, is not read at all.
+    const size_t expected = static_cast<size_t>(width) * height;
+    struct stat info {};
+    if (stat(inPath.c_str(), &info) != 0) return fileError(err, "cannot read " + inPath + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return fileError(err, inPath + " is not a regular file");
+    if (static_cast<uint64_t>(info.st_size) != expected) {
+        return fileError(err, inPath + " holds " + std::to_string(info.st_size) + " bytes; " + std::to_string(width) +
+                                  " x " + std::to_string(height) + " needs " + std::to_string(expected));
+    }
     std::vector<uint8_t> colours;
     std::string error;
     if (!readRawFile(inPath, colours, error)) {
         return fileError(err, error);
     }
-    const size_t expected = static_cast<size_t>(width) * height;
     if (colours.size() != expected) {
         return fileError(err, inPath + " holds " + std::to_string(colours.size()) + " bytes; " + std::to_string(width) +
                                   " x " + std::to_string(height) + " needs " + std::to_string(expected));
@@ -97,7 +134,8 @@ int toPng(const std::vector<std::string>& positional, int scale, std::ostream& o
         err << "rawconv: warning: " << outside << " bytes of " << inPath
             << " are above 15; drawn with their low four bits\n";
     }
-    if (!writeVgaPng(outPath, width, height, colours, scale, error)) {
+    const std::string partial = partialPath(outPath);
+    if (!finishOutput(writeVgaPng(partial, width, height, colours, scale, error), partial, outPath, error)) {
         return fileError(err, error);
     }
     out << "wrote " << outPath << ": " << width * scale << " x " << height * scale << "\n";

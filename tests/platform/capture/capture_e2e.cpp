@@ -13,8 +13,8 @@
 
 #include "CastFile.h"
 #include "PngRead.h"
-#include "ProgramRun.h"
 #include "cells/CellLook.h"
+#include "tests/support/ChildProcess.h"
 #include "platform/capture/FramePaths.h"
 #include "platform/raster/VgaFont.h"
 #include "tests/support/ModelLooks.h"
@@ -235,12 +235,12 @@ TEST_F(Capture, FailingFfmpegIsAnErrorNotAHalfFile) {
 TEST_F(Capture, InterruptedVideoKeepsEveryWrittenFrame) {
     if (!haveTool("ffmpeg") || !haveTool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
     std::filesystem::create_directories(dir);
-    ProgramRun run;
+    ChildProcess run;
     ASSERT_TRUE(run.start({SALSPURA_PROGRAM, "--record", dir, "--frames", "0:8500", "--format", "cells,mp4", "--data",
                            SALSPURA_DATA_DIR},
                           {}, dir + "/out", dir + "/err"));
     // Let it write a few seconds of video, then Ctrl+C.
-    for (int i = 0; i < 600 && readWholeFile(dir + "/states.tsv").size() < 4000; ++i)
+    for (int i = 0; i < 600 && readWholeFile(dir + "/.recording.partial/frames.cells").size() < 200u * 8000u; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     run.signal(SIGINT);
     ASSERT_TRUE(run.waitEnd(120000));

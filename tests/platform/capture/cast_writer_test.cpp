@@ -9,8 +9,8 @@
 
 #include "CaptureFrames.h"
 #include "CastFile.h"
-#include "ProgramRun.h"
 #include "cells/CellLook.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ModelLooks.h"
 #include "tests/support/TerminalModel.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "CaptureFrames.h"
-#include "ProgramRun.h"
+#include "tests/support/ChildProcess.h"
 #include "platform/raster/VgaFont.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "CaptureFrames.h"
 #include "PngRead.h"
-#include "ProgramRun.h"
 #include "cells/VgaPalette.h"
+#include "tests/support/ChildProcess.h"
 #include "platform/capture/FramePaths.h"
 #include "platform/capture/PngFrameWriter.h"
 #include "platform/raster/CellRaster.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <thread>
 
-#include "ProgramRun.h"
+#include "tests/support/ChildProcess.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "platform/window/DialogWatch.h"
@@ -80,7 +80,7 @@ protected:
     }
 
     std::string dir;
-    ProgramRun show;
+    ChildProcess show;
 };
 
 TEST_F(WindowShow, RunsFullScreenAndEndsOnEscape) {
@@ -174,7 +174,7 @@ TEST(WindowShowWithoutFonts, TheQuestionNamesTheMissingFontsAndTakesNo) {
     if (!bare.running()) GTEST_SKIP() << "no X server for the window: " << bare.why();
     const std::string dir = "/tmp/salspura-window-fonts-" + std::to_string(getpid());
     mkdir(dir.c_str(), 0755);
-    ProgramRun show;
+    ChildProcess show;
     // setsid: no controlling terminal to ask in instead.
     ASSERT_TRUE(show.start({"setsid", SALSPURA_PROGRAM, "--mute", "--data", SALSPURA_DATA_DIR, "--display", "window"},
                            {"DISPLAY=" + bare.display(), "WAYLAND_DISPLAY"}, dir + "/out", dir + "/err"));

@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-#include "ProgramRun.h"
+#include "tests/support/ChildProcess.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 
@@ -70,7 +70,7 @@ TEST(ShowInXterm, MarginsShowTheShowsBlackOnAWhiteTerminal) {
     };
     for (const TerminalCase& k : cases) {
         SCOPED_TRACE(k.name);
-        ProgramRun show;
+        ChildProcess show;
         // Two positional arguments: full screen asked for, which xterm grants (the whole
         // display); the strip beyond the last whole cell is the terminal's default background.
         ASSERT_TRUE(show.start({"xterm", "-bg", "white", "-fg", "black", "-b", "0", "-fn", "fixed", "-geometry",

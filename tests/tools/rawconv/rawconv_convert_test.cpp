@@ -138,6 +138,14 @@ TEST(PngFile, IndexedPngReadsBackAsThePaletteColours) {
     ASSERT_EQ(image.width, 8);
     ASSERT_EQ(image.height, 4);
     EXPECT_EQ(quantizeToVga(image, false), colours);
+
+    // The same bytes from memory read the same; half of them do not read at all.
+    const std::string bytes = fileBytes(dir.file("p.png"));
+    RgbaImage fromMemory;
+    ASSERT_TRUE(readPngMemory(bytes.data(), bytes.size(), "p.png", fromMemory, error)) << error;
+    EXPECT_EQ(fromMemory.rgba, image.rgba);
+    EXPECT_FALSE(readPngMemory(bytes.data(), bytes.size() / 2, "half.png", fromMemory, error));
+    EXPECT_NE(error.find("half.png"), std::string::npos) << error;
 }
 
 TEST(PngFile, ScaleRepeatsEveryPixel) {

@@ -2,6 +2,10 @@
 // PNGs come out at the asked scale, and bad input or a bad command line ends with a message
 // and exit status 1 (files) or 2 (usage).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "tests/tools/pictures/ExpectedPictures.h"
 #include "tests/tools/pictures/Picture.h"
@@ -72,6 +76,22 @@ TEST(RawconvTool, KnownPictureNameAsksForItsSize) {
     EXPECT_EQ(runTool({RAWCONV_TOOL, "to-raw", dir.file("s.png"), dir.file("A.raw")}).exitCode, 0);
 }
 
+TEST(RawconvTool, FailedWriteLeavesNoFileBehind) {
+    ScratchDir dir;
+    writeBytes(dir.file("good.raw"), std::string(4000, '\x07'));
+    // A folder where the output should go: the write succeeds, the rename into place fails.
+    std::filesystem::create_directories(dir.file("taken.png"));
+    const ToolResult r = runTool({RAWCONV_TOOL, "to-png", dir.file("good.raw"), "80", "50", dir.file("taken.png")});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("taken.png"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(".partial"), std::string::npos) << r.output;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file(""))) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"good.raw", "taken.png"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("taken.png")));
+}
+
 struct BadCall {
     const char* name;
     std::vector<std::string> args;  // "@x" names a file x in the scratch folder
@@ -91,6 +111,10 @@ TEST_P(RawconvBadCallTest, FailsWithStatusAndMessage) {
     writeBytes(dir.file("long.raw"), std::string(4001, '\x07'));
     writeBytes(dir.file("good.raw"), std::string(4000, '\x07'));
     writeBytes(dir.file("text.png"), "this is not a picture");
+    // A gigabyte that takes no disk space: refused on its size, never read.
+    writeBytes(dir.file("huge.raw"), "");
+    ASSERT_EQ(truncate(dir.file("huge.raw").c_str(), 1LL << 30), 0);
+    ASSERT_EQ(mkfifo(dir.file("fifo.raw").c_str(), 0600), 0);
     ASSERT_EQ(runTool({RAWCONV_TOOL, "to-png", dir.file("good.raw"), "80", "50", dir.file("good.png")}).exitCode, 0);
     const std::string png = fileBytes(dir.file("good.png"));
     writeBytes(dir.file("cut.png"), png.substr(0, png.size() / 2));
@@ -111,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"ShortRaw", {"to-png", "@short.raw", "80", "50", "@o.png"}, 1, "3999"},
         BadCall{"LongRaw", {"to-png", "@long.raw", "80", "50", "@o.png"}, 1, "4001"},
         BadCall{"RawOfOtherSize", {"to-png", "@good.raw", "8", "6", "@o.png"}, 1, "needs 48"},
+        BadCall{"HugeRaw", {"to-png", "@huge.raw", "80", "50", "@o.png"}, 1, "1073741824 bytes"},
+        BadCall{"FifoRaw", {"to-png", "@fifo.raw", "80", "50", "@o.png"}, 1, "not a regular file"},
         BadCall{"MissingPng", {"to-raw", "@none.png", "@o.raw"}, 1, "none.png"},
         BadCall{"NotAPng", {"to-raw", "@text.png", "@o.raw"}, 1, "text.png"},
         BadCall{"TruncatedPng", {"to-raw", "@cut.png", "@o.raw"}, 1, "cut.png"},

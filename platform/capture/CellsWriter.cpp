@@ -1,4 +1,4 @@
-#include "platform/offline/CellsWriter.h"
+#include "platform/capture/CellsWriter.h"
 
 #include <cerrno>
 #include <cstring>

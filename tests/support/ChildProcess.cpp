@@ -1,4 +1,4 @@
-#include "ProgramRun.h"
+#include "tests/support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -38,24 +38,53 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-bool ProgramRun::start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                       const std::string& outPath, const std::string& errPath) {
+bool ChildProcess::spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::string& outPath, const std::string& errPath, bool piped) {
+    stop();
+    closeOutput();
+    exitStatus = -1;
     std::vector<std::string> args = argv;
     std::vector<std::string> envs = environment(env);
     std::vector<char*> argp = pointers(args);
     std::vector<char*> envp = pointers(envs);
+    int pipeFds[2] = {-1, -1};
+    if (piped && pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (piped) {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errPath == outPath)
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     const int rc = posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) pid_ = -1;
-    return rc == 0;
+    if (piped) close(pipeFds[1]);
+    if (rc != 0) {
+        pid_ = -1;
+        if (piped) close(pipeFds[0]);
+        return false;
+    }
+    output_ = piped ? pipeFds[0] : -1;
+    return true;
 }
 
-bool ProgramRun::running() {
+bool ChildProcess::start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::string& outPath, const std::string& errPath) {
+    return spawn(argv, env, outPath, errPath, false);
+}
+
+bool ChildProcess::startPiped(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                              const std::string& errPath) {
+    return spawn(argv, env, "", errPath, true);
+}
+
+bool ChildProcess::running() {
     if (pid_ <= 0) return false;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
@@ -64,7 +93,7 @@ bool ProgramRun::running() {
     return false;
 }
 
-bool ProgramRun::waitEnd(int timeoutMs) {
+bool ChildProcess::waitEnd(int timeoutMs) {
     for (int waited = 0; running(); waited += 10) {
         if (waited >= timeoutMs) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -72,16 +101,23 @@ bool ProgramRun::waitEnd(int timeoutMs) {
     return true;
 }
 
-void ProgramRun::signal(int sig) {
+void ChildProcess::signal(int sig) {
     if (pid_ > 0) kill(pid_, sig);
 }
 
-void ProgramRun::stop() {
+void ChildProcess::stop(int timeoutMs) {
     if (!running()) return;
     kill(pid_, SIGTERM);
-    if (waitEnd(3000)) return;
+    if (waitEnd(timeoutMs)) return;
     kill(pid_, SIGKILL);
-    waitEnd(3000);
+    waitEnd(timeoutMs);
+}
+
+void ChildProcess::closeOutput() {
+    if (output_ >= 0) {
+        close(output_);
+        output_ = -1;
+    }
 }
 
 int runToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env, int timeoutMs,
@@ -90,7 +126,7 @@ int runToEnd(const std::vector<std::string>& argv, const std::vector<std::string
     const int fd = mkstemp(name);
     if (fd < 0) return -1;
     close(fd);
-    ProgramRun run;
+    ChildProcess run;
     int status = -1;
     if (run.start(argv, env, name, name)) {
         if (run.waitEnd(timeoutMs)) status = run.exitStatus;

@@ -1,5 +1,5 @@
-// Runs a fuzz target without libFuzzer: on the files named on the command line, or, with none,
-// on a fixed series of random inputs, so compilers without libFuzzer still exercise it.
+// Runs a fuzz target without libFuzzer: on the files named on the command line, then on a
+// fixed series of random inputs, so compilers without libFuzzer still exercise it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,13 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i) {
-            std::ifstream in(argv[i], std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        }
-        return 0;
+    for (int i = 1; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
     uint32_t state = 20261216u;
     auto next = [&state] {
@@ -31,6 +28,6 @@ int main(int argc, char** argv) {
         for (uint8_t& b : bytes) b = next() % 2 ? alphabet[next() % sizeof alphabet] : next();
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
-    std::printf("%d inputs, no failure\n", runs);
+    std::printf("%d files and %d random inputs, no failure\n", argc - 1, runs);
     return 0;
 }
