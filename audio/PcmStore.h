@@ -16,7 +16,8 @@ public:
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;
     static constexpr int kBytesPerFrame = 4;
-    static constexpr int kChunkFrames = 1 << 16;
+    // 4 MB (about 24 s) a chunk: few enough that freeing the music at exit costs nothing.
+    static constexpr int kChunkFrames = 1 << 20;
     // Byte positions are signed 32-bit, so the store never holds more than this.
     static constexpr int64_t kMaxFrames = (int64_t{INT32_MAX} / kBytesPerFrame) / kChunkFrames * kChunkFrames;
 
