@@ -94,7 +94,9 @@ void Demo::setUp(int musicVolume, int startDelay) {
     spectrumBars = std::make_unique<SpectrumBars>();
 
     if (ports.music.play(path(kMusicFile).c_str(), musicVolume) != 1) {
-        ports.dialogs.notify("Fatal error: Music file not found or wrong music file", "Music file error");
+        // The first line is the show's own; the second says which file and why.
+        ports.dialogs.notify("Fatal error: Music file not found or wrong music file\n" + ports.music.failure,
+                             "Music file error");
         setUpFailed = true;
         return;
     }

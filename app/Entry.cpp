@@ -10,6 +10,7 @@
 #include "app/ExportArt.h"
 #include "app/Record.h"
 #include "audio/AudioFactory.h"
+#include "audio/MusicLength.h"
 #include "cells/MonotonicClock.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/window/WindowPlatform.h"
@@ -24,7 +25,7 @@ constexpr const char* kCaption = "Brakmo presents Salspura :V";
 constexpr const char* kQuestion = "Switch to fullscreen?\n";
 
 // Runs the show on a live port; returns the exit status before the port's own.
-int runShow(Platform& port, const Options& options) {
+int runShow(Platform& port, const Options& options, std::string& shortMusic) {
     bool fullScreen = true;
     if (options.positionals.size() < 2) {
         const Answer answer = port.ask(kQuestion, kCaption);
@@ -36,6 +37,8 @@ int runShow(Platform& port, const Options& options) {
     Demo demo(portsOf(port, music), options.dataDir, fullScreen, 255, startDelay);
     if (demo.setUpFailed) return 1;
     while (port.keyState(KeyEscape) == 0) demo.frame();
+    // The length is known once the whole file has been decoded, which a show that ran a while has done.
+    if (port.audio().lengthKnown()) shortMusic = shortMusicWarning(port.audio().lengthBytes());
     return 0;
 }
 
@@ -66,11 +69,14 @@ int runLive(const Options& options) {
                      error.c_str());
         return 1;
     }
-    int status = runShow(*live, options);
+    std::string shortMusic;
+    int status = runShow(*live, options, shortMusic);
     const std::string silence = audioSilenceReason(live->audio());
     live->restore();
     if (live->pendingSignal() != 0) status = 128 + live->pendingSignal();
     if (!silence.empty() && !options.mute) std::fprintf(stderr, "salspura: the show ran silent: %s\n", silence.c_str());
+    // Told after the display is back, where it can be read.
+    if (!shortMusic.empty()) std::fprintf(stderr, "salspura: warning: %s\n", shortMusic.c_str());
     return status;
 }
 

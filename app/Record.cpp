@@ -10,6 +10,7 @@
 
 #include "app/Demo.h"
 #include "audio/AudioFactory.h"
+#include "audio/MusicLength.h"
 #include "audio/MusicPlayer.h"
 #include "platform/capture/CaptureSinks.h"
 #include "platform/capture/FramePaths.h"
@@ -144,6 +145,14 @@ int runRecord(const Options& options) {
     }
     const int64_t first = options.firstFrame;
     const int64_t end = options.endFrame >= 0 ? options.endFrame : defaultEndFrame(offline.audio().lengthBytes());
+    // Without a range the length is known already; otherwise it is told at the end, once decoded,
+    // rather than holding up the first frame for the whole file.
+    bool toldLength = false;
+    if (options.endFrame < 0) {
+        const std::string warning = shortMusicWarning(offline.audio().lengthBytes());
+        if (!warning.empty()) std::fprintf(stderr, "salspura: warning: %s\n", warning.c_str());
+        toldLength = true;
+    }
     int64_t estimate = 0;
     for (const auto& format : options.formats) estimate += captureBytesPerFrame(format, options.scale) * (end - first);
     const int64_t free = folder.freeBytes();
@@ -242,5 +251,9 @@ int runRecord(const Options& options) {
                      static_cast<long long>(first), options.recordDir.c_str());
     }
     reportStrays(folder, options, first, stop);
+    if (!toldLength && offline.audio().lengthKnown()) {
+        const std::string warning = shortMusicWarning(offline.audio().lengthBytes());
+        if (!warning.empty()) std::fprintf(stderr, "salspura: warning: %s\n", warning.c_str());
+    }
     return interrupted ? 128 + stopSignal : 0;
 }

@@ -2,24 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
-#include <vector>
 
 namespace {
 
 constexpr int64_t kRate = PcmStore::kRate;
-constexpr int64_t kDecodeFrames = 4096;
 
 int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-int64_t threadCpuNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
 }
 
 }  // namespace
@@ -32,36 +23,16 @@ DeviceAudio::~DeviceAudio() { close(); }
 bool DeviceAudio::open(const std::string& path) {
     close();
     std::string why;
-    if (!decoder.open(path, &why)) return false;
-    auto store = std::make_unique<PcmStore>();
-    // The first frames are decoded here, so a file that only looks like MP3 is refused now.
-    std::vector<int16_t> buffer(kDecodeFrames * 2);
-    const int64_t first = decoder.decode(buffer.data(), kDecodeFrames);
-    if (first <= 0) {
-        decoder.close();
+    // The first frames are decoded here, so a file that only looks like MP3 is refused now;
+    // the rest is decoded on the worker while the show starts.
+    if (!decoding.start(path, &why)) {
+        failure = path + ": " + why;
         return false;
     }
-    store->append(buffer.data(), first);
-    announcedFrames = decoder.announcedFrames();
-    pcm = std::move(store);
-    stopDecoding.store(false);
-    decoderCpu.store(0);
-    decodeThread = std::thread(&DeviceAudio::decodeRest, this);
+    pcm = decoding.store();
     mode = Mode::Opened;
     lastHeard = 0;
     return true;
-}
-
-void DeviceAudio::decodeRest() {
-    std::vector<int16_t> buffer(kDecodeFrames * 2);
-    while (!stopDecoding.load(std::memory_order_relaxed)) {
-        const int64_t got = decoder.decode(buffer.data(), kDecodeFrames);
-        if (got <= 0 || pcm->append(buffer.data(), got) < got) break;
-        decoderCpu.store(threadCpuNs(), std::memory_order_release);
-    }
-    decoder.close();
-    decoderCpu.store(threadCpuNs(), std::memory_order_release);
-    pcm->finish();
 }
 
 void DeviceAudio::play() {
@@ -115,16 +86,13 @@ void DeviceAudio::fillFromStream(void* self, int16_t* out, int frameCount) {
 }
 
 void DeviceAudio::close() {
+    // The device first: no callback may read the samples once they are dropped.
     output.close();
-    if (decodeThread.joinable()) {
-        stopDecoding.store(true);
-        decodeThread.join();
-    }
-    decoder.close();
-    pcm.reset();
+    decoding.stop();
+    pcm = nullptr;
+    failure.clear();
     mode = Mode::Idle;
     lastHeard = 0;
-    announcedFrames = -1;
 }
 
 void DeviceAudio::startAt(int32_t ms) { startFrame = std::max<int64_t>(0, int64_t{ms} * kRate / 1000); }
@@ -149,19 +117,19 @@ int64_t DeviceAudio::heardFrame() {
         frame = clock.heard(steadyNs(), pcm->frames());
     } else {
         const uint32_t elapsedMs = monotonicMs() - silentSinceMs;
-        const int64_t end = pcm->finished() ? pcm->frames() : std::max(announcedFrames, pcm->frames());
-        frame = std::min(silentFrom + int64_t{elapsedMs} * kRate / 1000, end);
+        // Like a device, silence cannot play what is not decoded yet: the position holds at the
+        // last decoded frame, which at the end of the file is the end of the music.
+        frame = std::min(silentFrom + int64_t{elapsedMs} * kRate / 1000, pcm->frames());
     }
     lastHeard = std::max(lastHeard, frame);
-    // A file shorter than it announced ends where its data ends.
+    // A start past the end of the music holds at its end.
     if (pcm->finished()) lastHeard = std::min(lastHeard, pcm->frames());
     return lastHeard;
 }
 
 int32_t DeviceAudio::lengthBytes() {
-    if (!pcm) return 0;
-    const int64_t frames = pcm->finished() ? pcm->frames() : std::max(announcedFrames, pcm->frames());
-    return static_cast<int32_t>(std::min(frames, PcmStore::kMaxFrames) * PcmStore::kBytesPerFrame);
+    if (pcm == nullptr) return 0;
+    return static_cast<int32_t>(pcm->waitFinished() * PcmStore::kBytesPerFrame);
 }
 
 int32_t DeviceAudio::positionBytes() { return static_cast<int32_t>(heardFrame() * PcmStore::kBytesPerFrame); }
@@ -169,7 +137,7 @@ int32_t DeviceAudio::positionBytes() { return static_cast<int32_t>(heardFrame() 
 int32_t DeviceAudio::positionMs() { return static_cast<int32_t>(heardFrame() * 1000 / kRate); }
 
 void DeviceAudio::spectrum(float out[kSpectrumSize]) {
-    if (!pcm) {
+    if (pcm == nullptr) {
         std::fill(out, out + kSpectrumSize, 0.0f);
         return;
     }

@@ -1,17 +1,16 @@
 // The live music stream: an MP3 decoded ahead on its own thread into memory and played once
 // through the sound device, which only ever copies already decoded frames. Without a device,
 // when muted, or when the device is lost and one reopening fails, the stream goes on silently
-// with its position following the monotonic clock. Positions are of what is heard now.
+// with its position following the monotonic clock. Positions are of what is heard now and
+// never pass what is decoded; at the end of the music they hold at its last frame.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
-#include "audio/Mp3Decoder.h"
+#include "audio/DecodeAhead.h"
 #include "audio/PcmStore.h"
 #include "audio/PlayClock.h"
 #include "audio/SdlOutput.h"
@@ -27,10 +26,13 @@ public:
     void play() override;
     void close() override;
     void setVolume(int volume) override;
+    // Waits for the whole file to be decoded.
     int32_t lengthBytes() override;
+    bool lengthKnown() override { return pcm == nullptr || pcm->finished(); }
     int32_t positionBytes() override;
     int32_t positionMs() override;
     void spectrum(float out[kSpectrumSize]) override;
+    std::string failureReason() override { return failure; }
 
     // Where the next play() starts, in ms from the start of the music (0 unless set).
     void startAt(int32_t ms);
@@ -38,15 +40,14 @@ public:
     // Why the stream plays silently; empty while it is heard through a device.
     std::string silenceReason;
     // Thread CPU time the decoder has spent so far, in nanoseconds.
-    int64_t decodeCpuNs() const { return decoderCpu.load(std::memory_order_acquire); }
+    int64_t decodeCpuNs() const { return decoding.workerCpuNs(); }
     // True once the whole file is decoded.
-    bool decoded() const { return pcm && pcm->finished(); }
+    bool decoded() const { return decoding.store() != nullptr && decoding.store()->finished(); }
 
 private:
     enum class Mode { Idle, Opened, Device, Silent };
 
     static void fillFromStream(void* self, int16_t* out, int frameCount);
-    void decodeRest();
     int64_t heardFrame();
     void goSilent(int64_t fromFrame, const std::string& why);
     bool startDevice(int64_t fromFrame, std::string* why);
@@ -54,12 +55,10 @@ private:
     bool mute;
     std::function<uint32_t()> monotonicMs;
     Mode mode = Mode::Idle;
-    std::unique_ptr<PcmStore> pcm;
-    Mp3Decoder decoder;
-    std::thread decodeThread;
-    std::atomic<bool> stopDecoding{false};
-    std::atomic<int64_t> decoderCpu{0};
-    int64_t announcedFrames = -1;
+    DecodeAhead decoding;
+    // The decoded samples while a file is open; the audio thread reads them without locks.
+    PcmStore* pcm = nullptr;
+    std::string failure;
 
     SdlOutput output;
     PlayClock clock;

@@ -1,7 +1,13 @@
 #include "audio/Mp3Decoder.h"
 
+#include <fcntl.h>
 #include <mpg123.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -13,13 +19,116 @@ bool libraryStarted() {
     return ok;
 }
 
+std::string fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    return "not a plain file";
+}
+
+std::string megabytes(int64_t bytes) {
+    return std::to_string((bytes + (int64_t{1} << 20) - 1) >> 20) + " MB";
+}
+
 }  // namespace
+
+// The file as mpg123 reads it: its own buffer, so the decoder's byte-at-a-time search for a
+// frame header reads memory instead of calling read(2) per byte.
+class Mp3Decoder::Reader {
+public:
+    explicit Reader(int fd_) : fd(fd_), buffer(kBufferBytes) {}
+    ~Reader() { ::close(fd); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    static mpg123_ssize_t readThunk(void* self, void* out, size_t count) {
+        return static_cast<Reader*>(self)->read(static_cast<unsigned char*>(out), count);
+    }
+    static off_t seekThunk(void* self, off_t offset, int whence) {
+        return static_cast<Reader*>(self)->seek(offset, whence);
+    }
+
+    // Back to the start of the file for a fresh decoder.
+    bool rewind() { return seek(0, SEEK_SET) == 0; }
+
+private:
+    static constexpr size_t kBufferBytes = size_t{1} << 16;
+
+    mpg123_ssize_t read(unsigned char* out, size_t count) {
+        size_t done = 0;
+        while (done < count) {
+            if (at == filled) {
+                // Large reads skip the buffer; small ones refill it.
+                if (count - done >= kBufferBytes) {
+                    const ssize_t n = readSome(out + done, count - done);
+                    if (n < 0) return done > 0 ? static_cast<mpg123_ssize_t>(done) : -1;
+                    if (n == 0) break;
+                    bufferStart += static_cast<off_t>(filled) + n;
+                    at = filled = 0;
+                    done += static_cast<size_t>(n);
+                    continue;
+                }
+                bufferStart += static_cast<off_t>(filled);
+                at = filled = 0;
+                const ssize_t n = readSome(buffer.data(), buffer.size());
+                if (n < 0) return done > 0 ? static_cast<mpg123_ssize_t>(done) : -1;
+                if (n == 0) break;
+                filled = static_cast<size_t>(n);
+            }
+            const size_t n = std::min(count - done, filled - at);
+            std::memcpy(out + done, buffer.data() + at, n);
+            at += n;
+            done += n;
+        }
+        return static_cast<mpg123_ssize_t>(done);
+    }
+
+    ssize_t readSome(unsigned char* out, size_t count) {
+        for (;;) {
+            const ssize_t n = ::read(fd, out, count);
+            if (n >= 0 || errno != EINTR) return n;
+        }
+    }
+
+    off_t seek(off_t offset, int whence) {
+        off_t target = offset;
+        if (whence == SEEK_CUR) {
+            target = bufferStart + static_cast<off_t>(at) + offset;
+        } else if (whence == SEEK_END) {
+            // Asked of the file, not by moving its offset, which must stay bufferStart + filled.
+            struct stat info {};
+            if (fstat(fd, &info) != 0) return -1;
+            target = info.st_size + offset;
+        } else if (whence != SEEK_SET) {
+            return -1;
+        }
+        if (target < 0) return -1;
+        // A seek inside what is buffered (the decoder steps back after peeking) costs nothing.
+        if (target >= bufferStart && target <= bufferStart + static_cast<off_t>(filled)) {
+            at = static_cast<size_t>(target - bufferStart);
+            return target;
+        }
+        if (::lseek(fd, target, SEEK_SET) < 0) return -1;
+        bufferStart = target;
+        at = filled = 0;
+        return target;
+    }
+
+    int fd;
+    std::vector<unsigned char> buffer;
+    // File offset of buffer[0]; the file's own offset is bufferStart + filled.
+    off_t bufferStart = 0;
+    size_t filled = 0;
+    size_t at = 0;
+};
 
 Mp3Decoder::Mp3Decoder() = default;
 
 Mp3Decoder::~Mp3Decoder() { close(); }
 
-bool Mp3Decoder::openAt44100(const std::string& path, bool forceRate) {
+bool Mp3Decoder::openAt44100(bool forceRate) {
     int err = MPG123_OK;
     handle = mpg123_new(nullptr, &err);
     if (handle == nullptr) return false;
@@ -28,28 +137,57 @@ bool Mp3Decoder::openAt44100(const std::string& path, bool forceRate) {
     // Junk before the first frame (a broken tag, a wrapper) is skipped however long it is.
     mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0.0);
     if (forceRate) mpg123_param(handle, MPG123_FORCE_RATE, kRate, 0.0);
-    if (mpg123_open_fixed(handle, path.c_str(), MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK) {
+    // What mpg123_open_fixed does for a path, here for our reader: any rate, 16-bit stereo,
+    // one stream per file, and the first frame's rate kept for the whole file. Its length
+    // scan is left out: it only counts frames, and a whole decode follows anyway.
+    bool ok = mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_NO_FRANKENSTEIN, 0.0) == MPG123_OK &&
+              mpg123_format_none(handle) == MPG123_OK &&
+              mpg123_format2(handle, 0, MPG123_STEREO, MPG123_ENC_SIGNED_16) == MPG123_OK && reader->rewind() &&
+              mpg123_replace_reader_handle(handle, &Reader::readThunk, &Reader::seekThunk, nullptr) == MPG123_OK &&
+              mpg123_open_handle(handle, reader.get()) == MPG123_OK;
+    if (ok) {
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        ok = mpg123_getformat(handle, &rate, &channels, &encoding) == MPG123_OK &&
+             mpg123_format_none(handle) == MPG123_OK &&
+             mpg123_format(handle, rate, MPG123_STEREO, MPG123_ENC_SIGNED_16) == MPG123_OK;
+    }
+    if (!ok) {
         mpg123_delete(handle);
         handle = nullptr;
-        return false;
     }
-    return true;
+    return ok;
 }
 
 bool Mp3Decoder::open(const std::string& path, std::string* why) {
     close();
-    struct stat info {};
-    // A pipe or device could be endless; only plain files are played.
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (why) *why = "not a readable file";
+    // Non-blocking, so a FIFO without a writer is seen for what it is instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (why) *why = std::string("cannot be opened: ") + std::strerror(errno);
         return false;
     }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (why) *why = "is " + fileKind(info.st_mode) + ", not a music file";
+        ::close(fd);
+        return false;
+    }
+    if (info.st_size > kMaxFileBytes) {
+        if (why) *why = "is " + megabytes(info.st_size) + ", more than the " + megabytes(kMaxFileBytes) + " a music file may have";
+        ::close(fd);
+        return false;
+    }
+    reader = std::make_unique<Reader>(fd);
     if (!libraryStarted()) {
         if (why) *why = "the MP3 decoder did not start";
+        close();
         return false;
     }
-    if (!openAt44100(path, false)) {
-        if (why) *why = "no MPEG audio found";
+    if (!openAt44100(false)) {
+        if (why) *why = "holds no MPEG audio";
+        close();
         return false;
     }
     long rate = 0;
@@ -58,16 +196,18 @@ bool Mp3Decoder::open(const std::string& path, std::string* why) {
     mpg123_getformat(handle, &rate, &channels, &encoding);
     if (rate != kRate) {
         // Other rates are converted by the decoder rather than refused.
+        mpg123_close(handle);
         mpg123_delete(handle);
         handle = nullptr;
-        if (!openAt44100(path, true)) {
-            if (why) *why = "no MPEG audio found";
+        if (!openAt44100(true)) {
+            if (why) *why = "holds no MPEG audio";
+            close();
             return false;
         }
         mpg123_getformat(handle, &rate, &channels, &encoding);
     }
     if (rate != kRate || channels != MPG123_STEREO || encoding != MPG123_ENC_SIGNED_16) {
-        if (why) *why = "the decoder cannot give 44100 Hz 16-bit stereo";
+        if (why) *why = "cannot be decoded as 44100 Hz 16-bit stereo";
         close();
         return false;
     }
@@ -141,6 +281,7 @@ void Mp3Decoder::close() {
         mpg123_delete(handle);
         handle = nullptr;
     }
+    reader.reset();
     announced = -1;
     ended = true;
 }

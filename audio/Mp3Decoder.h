@@ -1,35 +1,45 @@
 // Reads an MP3 file as 16-bit stereo frames at 44,100 Hz through libmpg123, silently (no
 // printouts while the terminal is in use). Other sample rates are resampled to 44,100 Hz;
-// a file with no decodable MPEG audio fails to open.
+// a file with no decodable MPEG audio fails to open. Only regular files of at most
+// kMaxFileBytes are read (a FIFO or device could block or never end), through a buffer of
+// our own, so the decoder's byte-wise search through junk costs no system call per byte.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct mpg123_handle_struct;
 
 class Mp3Decoder {
 public:
+    // 64 MB: hours of music at any usual bit rate; anything bigger is not the show's music.
+    static constexpr int64_t kMaxFileBytes = int64_t{64} << 20;
+
     Mp3Decoder();
     ~Mp3Decoder();
     Mp3Decoder(const Mp3Decoder&) = delete;
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
-    // False (with a reason) when the file cannot be read or holds no MPEG audio.
+    // False (with a reason: missing, not a regular file, too big, no MPEG audio) when the
+    // file cannot be played. Never blocks on a FIFO or device.
     bool open(const std::string& path, std::string* why);
     // The same from bytes in memory (fed to the decoder whole; they need not outlive the call).
     bool openMemory(const unsigned char* data, size_t size, std::string* why);
-    // Frames the file announces (Info tag or a scan); -1 when unknown.
+    // Frames the file announces (Info tag, else an estimate from the bit rate); -1 when unknown.
     int64_t announcedFrames() const { return announced; }
     // Decodes up to maxFrames interleaved frames into out; 0 at the end of the data (also
     // when the data stops being decodable).
     int64_t decode(int16_t* out, int64_t maxFrames);
     void close();
 
-private:
-    bool openAt44100(const std::string& path, bool forceRate);
+    class Reader;
 
+private:
+    bool openAt44100(bool forceRate);
+
+    std::unique_ptr<Reader> reader;
     mpg123_handle_struct* handle = nullptr;
     int64_t announced = -1;
     bool ended = true;

@@ -1,6 +1,10 @@
 #include "audio/MusicPlayer.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 MusicPlayer::~MusicPlayer() {
     if (currentStream) audio.close();
@@ -15,14 +19,23 @@ int MusicPlayer::play(const char* path, int volume) {
         audio.close();
         currentStream = false;
     }
-    // Only to learn whether the file is there; the stream opens it again.
-    FILE* probe = std::fopen(path, "rb");
-    if (probe == nullptr) return 0;
-    std::fclose(probe);
+    // Only to learn whether the file is there; the stream opens it again. Non-blocking, so a
+    // FIFO without a writer is left for the stream to refuse instead of being waited on.
+    failure.clear();
+    const int probe = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) {
+        failure = std::string(path) + ": cannot be opened: " + std::strerror(errno);
+        return 0;
+    }
+    ::close(probe);
     audio.setVolume(0);
     // The audio service sets itself up on first use; the flag records that it has been asked.
     libraryReady = true;
-    if (!audio.open(path)) return 0;
+    if (!audio.open(path)) {
+        failure = audio.failureReason();
+        if (failure.empty()) failure = std::string(path) + ": not playable music";
+        return 0;
+    }
     currentStream = true;
     audio.play();
     audio.setVolume(volume);

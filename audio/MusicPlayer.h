@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Platform.h"
 
@@ -30,4 +31,6 @@ public:
     // Set once the audio side has been asked to set up; never cleared.
     bool libraryReady = false;
     bool spectrumOn = false;
+    // Why the last play() returned 0, naming the file; empty otherwise.
+    std::string failure;
 };

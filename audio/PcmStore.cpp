@@ -13,19 +13,46 @@ int64_t PcmStore::append(const int16_t* samples, int64_t frameCount) {
         const int64_t at = written + copied;
         const size_t chunk = static_cast<size_t>(at / kChunkFrames);
         const int64_t offset = at % kChunkFrames;
-        // Chunks are made before the count that exposes them is published.
-        if (!chunks[chunk]) chunks[chunk] = std::make_unique<int16_t[]>(kChunkFrames * kChannels);
+        // Chunks are made before the count that exposes them is published; every frame of a
+        // chunk is written before it is published, so it needs no clearing.
+        if (!chunks[chunk]) chunks[chunk] = std::make_unique_for_overwrite<int16_t[]>(kChunkFrames * kChannels);
         const int64_t n = std::min(total - copied, kChunkFrames - offset);
         std::memcpy(chunks[chunk].get() + offset * kChannels, samples + copied * kChannels,
                     static_cast<size_t>(n) * kBytesPerFrame);
         copied += n;
     }
     written += total;
-    published.store(written, std::memory_order_release);
+    {
+        // Published under the lock, so a reader between its check and its wait cannot miss it.
+        std::lock_guard<std::mutex> hold(waitLock);
+        published.store(written, std::memory_order_release);
+    }
+    progressed.notify_all();
     return total;
 }
 
-void PcmStore::finish() { done.store(true, std::memory_order_release); }
+void PcmStore::finish() {
+    {
+        std::lock_guard<std::mutex> hold(waitLock);
+        done.store(true, std::memory_order_release);
+    }
+    progressed.notify_all();
+}
+
+int64_t PcmStore::waitFor(int64_t count) const {
+    if (frames() >= count || finished()) return frames();
+    std::unique_lock<std::mutex> hold(waitLock);
+    progressed.wait(hold, [&] { return frames() >= count || finished(); });
+    return frames();
+}
+
+int64_t PcmStore::waitFinished() const {
+    if (!finished()) {
+        std::unique_lock<std::mutex> hold(waitLock);
+        progressed.wait(hold, [&] { return finished(); });
+    }
+    return frames();
+}
 
 void PcmStore::read(int64_t first, int64_t count, int16_t* out) const {
     const int64_t available = frames();

@@ -1,11 +1,14 @@
 // Decoded music as 16-bit stereo frames at 44,100 Hz, kept whole for the stream's life so the
 // output and the spectrum can read any part of it. One writer appends (the decoder); readers
 // on other threads see every frame published before frames(); unread parts read as silence.
+// Readers that must not guess (the offline recorder) wait for a frame count or for the end.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class PcmStore {
@@ -13,7 +16,8 @@ public:
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;
     static constexpr int kBytesPerFrame = 4;
-    static constexpr int kChunkFrames = 1 << 16;
+    // 4 MB (about 24 s) a chunk: few enough that freeing the music at exit costs nothing.
+    static constexpr int kChunkFrames = 1 << 20;
     // Byte positions are signed 32-bit, so the store never holds more than this.
     static constexpr int64_t kMaxFrames = (int64_t{INT32_MAX} / kBytesPerFrame) / kChunkFrames * kChunkFrames;
 
@@ -27,6 +31,11 @@ public:
     // Frames published so far; safe from any thread.
     int64_t frames() const { return published.load(std::memory_order_acquire); }
     bool finished() const { return done.load(std::memory_order_acquire); }
+    // Blocks until at least count frames are published or the writer has finished; returns
+    // frames() then (less than count only at the end of the music).
+    int64_t waitFor(int64_t count) const;
+    // Blocks until the writer has finished; returns the final frame count.
+    int64_t waitFinished() const;
 
     // Copies frames [first, first + count) into out (interleaved); frames outside the
     // published range read as 0.
@@ -37,4 +46,6 @@ private:
     int64_t written = 0;
     std::atomic<int64_t> published{0};
     std::atomic<bool> done{false};
+    mutable std::mutex waitLock;
+    mutable std::condition_variable progressed;
 };

@@ -1,63 +1,71 @@
 #include "audio/VirtualAudio.h"
 
 #include <algorithm>
-#include <vector>
-
-#include "audio/Mp3Decoder.h"
 
 namespace {
-constexpr int64_t kDecodeFrames = 4096;
+constexpr int64_t kRate = PcmStore::kRate;
 }
 
 VirtualAudio::VirtualAudio(std::function<int64_t()> virtualMs_) : virtualMs(std::move(virtualMs_)) {}
 
 bool VirtualAudio::open(const std::string& path) {
     close();
-    Mp3Decoder decoder;
-    if (!decoder.open(path, nullptr)) return false;
-    auto store = std::make_unique<PcmStore>();
-    std::vector<int16_t> buffer(kDecodeFrames * 2);
-    for (;;) {
-        const int64_t got = decoder.decode(buffer.data(), kDecodeFrames);
-        if (got <= 0 || store->append(buffer.data(), got) < got) break;
+    std::string why;
+    if (!decoding.start(path, &why)) {
+        failure = path + ": " + why;
+        return false;
     }
-    store->finish();
-    if (store->frames() == 0) return false;
-    pcm = std::move(store);
     return true;
 }
 
-void VirtualAudio::play() { playing = pcm != nullptr; }
+void VirtualAudio::play() { playing = decoding.store() != nullptr; }
 
 void VirtualAudio::close() {
-    pcm.reset();
+    decoding.stop();
     playing = false;
+    failure.clear();
 }
 
 void VirtualAudio::setVolume(int) {}
 
-int64_t VirtualAudio::durationMs() const { return pcm ? pcm->frames() * 1000 / PcmStore::kRate : 0; }
-
 int64_t VirtualAudio::heardMs() {
     if (!playing) return 0;
-    return std::clamp<int64_t>(virtualMs(), 0, durationMs());
+    const int64_t ms = std::max<int64_t>(virtualMs(), 0);
+    // ms is inside the music once the frames up to it are decoded; only the last frames of the
+    // file tell how long it is, so a time past those decoded so far waits for the decoder.
+    const int64_t needed = (ms * kRate + 999) / 1000;
+    const int64_t frames = decoding.store()->waitFor(needed);
+    if (frames >= needed) return ms;
+    return std::min(ms, frames * 1000 / kRate);
 }
 
 int32_t VirtualAudio::lengthBytes() {
-    return pcm ? static_cast<int32_t>(pcm->frames() * PcmStore::kBytesPerFrame) : 0;
+    const PcmStore* pcm = decoding.store();
+    return pcm ? static_cast<int32_t>(pcm->waitFinished() * PcmStore::kBytesPerFrame) : 0;
 }
 
 int32_t VirtualAudio::positionBytes() {
-    const int64_t frame = std::min(heardMs() * PcmStore::kRate / 1000, pcm ? pcm->frames() : 0);
+    const PcmStore* pcm = decoding.store();
+    // heardMs() has waited for every frame up to the position, so frames() cannot cut it short.
+    const int64_t frame = std::min(heardMs() * kRate / 1000, pcm ? pcm->frames() : 0);
     return static_cast<int32_t>(frame * PcmStore::kBytesPerFrame);
 }
 
 int32_t VirtualAudio::positionMs() { return static_cast<int32_t>(heardMs()); }
 
 void VirtualAudio::spectrum(float out[kSpectrumSize]) {
+    const PcmStore* pcm = decoding.store();
     if (!pcm) {
         std::fill(out, out + kSpectrumSize, 0.0f);
         return;
     }
-    analyser.compute(*pcm, heardMs() * PcmStore::kRate / 1000, out);
+    const int64_t end = heardMs() * kRate / 1000;
+    pcm->waitFor(end);
+    analyser.compute(*pcm, end, out);
+}
+
+const PcmStore* VirtualAudio::samples() const {
+    const PcmStore* pcm = decoding.store();
+    if (pcm) pcm->waitFinished();
+    return pcm;
 }

@@ -43,10 +43,16 @@ public:
     virtual void play() = 0;
     virtual void close() = 0;
     virtual void setVolume(int volume) = 0;
+    // The whole decoded music in bytes, exact: it may wait until the file is decoded to its end.
     virtual int32_t lengthBytes() = 0;
+    // True once lengthBytes() answers without waiting (the file is decoded to its end).
+    virtual bool lengthKnown() = 0;
     virtual int32_t positionBytes() = 0;
     virtual int32_t positionMs() = 0;
     virtual void spectrum(float out[kSpectrumSize]) = 0;
+    // Why the last open() failed, naming the file ("data/x.mp3: is a FIFO, not a music
+    // file"); empty after a successful open.
+    virtual std::string failureReason() = 0;
 };
 
 // Milliseconds of a monotonic clock (wrapping after 2^32 ms) and the waits paced by it.

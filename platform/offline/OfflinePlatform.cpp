@@ -25,12 +25,14 @@ public:
     void close() override { inner_->close(); }
     void setVolume(int volume) override { inner_->setVolume(volume); }
     int32_t lengthBytes() override { return inner_->lengthBytes(); }
+    bool lengthKnown() override { return inner_->lengthKnown(); }
     int32_t positionBytes() override { return inner_->positionBytes(); }
     int32_t positionMs() override { return inner_->positionMs(); }
     void spectrum(float out[kSpectrumSize]) override {
         inner_->spectrum(out);
         std::memcpy(owner_.spectrum_, out, sizeof(float) * kSpectrumSize);
     }
+    std::string failureReason() override { return inner_->failureReason(); }
 
 private:
     OfflinePlatform& owner_;

@@ -23,12 +23,14 @@ public:
     void close() override { playing = false; }
     void setVolume(int) override {}
     int32_t lengthBytes() override { return 1 << 30; }
+    bool lengthKnown() override { return true; }
     int32_t positionBytes() override { return playing ? 4096 : 0; }
     int32_t positionMs() override { return time; }
     void spectrum(float out[kSpectrumSize]) override {
         ++spectrumReads;
         std::memcpy(out, values, sizeof(values));
     }
+    std::string failureReason() override { return playing ? std::string() : "the test music is not there"; }
 
     bool playing = false;
     int spectrumReads = 0;

@@ -23,6 +23,7 @@ public:
     }
     void setVolume(int v) override { volumes.push_back(v); }
     int32_t lengthBytes() override { return length; }
+    bool lengthKnown() override { return true; }
     int32_t positionBytes() override { return position; }
     int32_t positionMs() override {
         ++timeReads;
@@ -36,8 +37,10 @@ public:
         ++spectrumReads;
         for (int i = 0; i < kSpectrumSize; ++i) out[i] = values[i];
     }
+    std::string failureReason() override { return isOpen ? std::string() : failure; }
 
     bool openResult = true;
+    std::string failure = "test.mp3: holds no MPEG audio";
     bool isOpen = false;
     int opens = 0;
     int plays = 0;

@@ -1,6 +1,12 @@
 // The .raw loader: colour order, and what a missing, short, long or odd file does.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "ImageTestSupport.h"
 #include "images/Rotozoomer.h"
@@ -68,7 +74,7 @@ struct LoadCase {
 
 const LoadCase kLoads[] = {
     {"missing", Fixture::Missing, 0, 80, 50, false, "cannot be opened: No such file or directory"},
-    {"directory", Fixture::Directory, 0, 80, 50, false, "cannot be read: Is a directory"},
+    {"directory", Fixture::Directory, 0, 80, 50, false, "is a folder, not a picture file"},
     {"empty", Fixture::Bytes, 0, 80, 50, false, "expected 4000 bytes, found 0"},
     {"short", Fixture::Bytes, 120, 80, 80, false, "expected 6400 bytes, found 120"},
     {"one byte short", Fixture::Bytes, 47, 8, 6, false, "expected 48 bytes, found 47"},
@@ -160,6 +166,48 @@ TEST_F(RawFileTest, TextureFaultsAreReportedAndLeaveABlackTexture) {
         EXPECT_EQ(zoomer->loadError, path + ": " + c.message);
         EXPECT_TRUE(std::all_of(std::begin(zoomer->texture), std::end(zoomer->texture), [](uint8_t t) { return t == 0; }));
     }
+}
+
+// Loads on a thread of its own. When that has not come back after a generous bound, a loader
+// stuck opening the FIFO is given a writer (which lets its open and read return), and false
+// says it hung: the test fails instead of hanging.
+bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& load) {
+    auto done = std::async(std::launch::async, load);
+    if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready) return true;
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    done.wait();
+    return false;
+}
+
+TEST_F(RawFileTest, FilesThatAreNotPlainFilesAreRefusedAtOnce) {
+    const std::string fifo = dir.file("fifo.raw");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.file("folder.raw");
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {fifo, "is a FIFO, not a picture file"},
+        {"/dev/null", "is a character device, not a picture file"},
+        {folder, "is a folder, not a picture file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<uint8_t> pixels(8 * 6, 7);
+        bool loaded = true;
+        std::string error;
+        ASSERT_TRUE(returnsWithoutAWriter(fifo, [&] { loaded = readRawFile(c.path, 8, 6, pixels.data(), error); }))
+            << "the load waited for a writer";
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(error, c.path + ": " + c.message);
+        EXPECT_EQ(pixels, std::vector<uint8_t>(8 * 6, 0));
+    }
+    // A texture is read the same way.
+    std::unique_ptr<Rotozoomer> zoomer;
+    ASSERT_TRUE(returnsWithoutAWriter(fifo, [&] { zoomer = std::make_unique<Rotozoomer>(*screen, fifo); }));
+    EXPECT_EQ(zoomer->loadError, fifo + ": is a FIFO, not a picture file");
 }
 
 }  // namespace

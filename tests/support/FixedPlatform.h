@@ -39,11 +39,13 @@ public:
     void close() override {}
     void setVolume(int) override {}
     int32_t lengthBytes() override { return 0; }
+    bool lengthKnown() override { return true; }
     int32_t positionBytes() override { return 0; }
     int32_t positionMs() override { return timeMs; }
     void spectrum(float out[kSpectrumSize]) override {
         for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
     }
+    std::string failureReason() override { return "no music in this test"; }
 
     int32_t timeMs = 0;
 };

@@ -15,11 +15,13 @@ public:
     void close() override {}
     void setVolume(int) override {}
     int32_t lengthBytes() override { return 0; }
+    bool lengthKnown() override { return true; }
     int32_t positionBytes() override { return 0; }
     int32_t positionMs() override { return 0; }
     void spectrum(float out[kSpectrumSize]) override {
         for (int i = 0; i < kSpectrumSize; ++i) out[i] = 0.0f;
     }
+    std::string failureReason() override { return {}; }
 
     bool* destroyed;
 };
