@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/DataLookup.h"
 #include "app/Demo.h"
 #include "app/ExportArt.h"
 #include "app/Record.h"
@@ -104,7 +105,7 @@ int runEntry(int argc, char** argv) {
         return 0;
     }
     if (!options.exportArtDir.empty()) return exportArt(options.exportArtDir);
-    setDataDir(options.dataDir);
+    if (!chooseDataDir(options)) return 1;
     if (options.record) return runRecord(options);
     return runLive(options);
 }
