@@ -11,6 +11,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window and the png and xb captures draw with the console's VGA 8x8 font; mp4 needs ffmpeg.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS console-setup-linux)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
 # The body only: CPack puts the summary line above it and indents it for the control file.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A real-time demo on an 80x50 character screen in 16 colours: fire, plasma,
