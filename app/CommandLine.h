@@ -12,7 +12,8 @@ enum class DisplayChoice { Auto, Terminal, Window };
 struct Options {
     std::vector<std::string> positionals;
     DisplayChoice display = DisplayChoice::Auto;
-    std::string dataDir = "data";
+    // Empty until --data names a folder: then the show searches for one.
+    std::string dataDir;
     bool mute = false;
     int startBeat = 0;
     bool record = false;

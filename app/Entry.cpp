@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/DataLookup.h"
 #include "app/Demo.h"
 #include "app/ExportArt.h"
 #include "app/Record.h"
@@ -99,6 +100,7 @@ int runEntry(int argc, char** argv) {
     }
     for (const std::string& warning : options.warnings) std::fprintf(stderr, "salspura: %s\n", warning.c_str());
     if (!options.exportArtDir.empty()) return exportArt(options.exportArtDir);
+    if (!chooseDataDir(options)) return 1;
     if (options.record) return runRecord(options);
     return runLive(options);
 }

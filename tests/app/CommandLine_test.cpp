@@ -66,7 +66,7 @@ TEST(CommandLine, DefaultsMatchTheLiveShow) {
     ASSERT_TRUE(ok);
     EXPECT_TRUE(o.positionals.empty());
     EXPECT_EQ(o.display, DisplayChoice::Auto);
-    EXPECT_EQ(o.dataDir, "data");
+    EXPECT_EQ(o.dataDir, "");
     EXPECT_EQ(o.firstFrame, 0);
     EXPECT_EQ(o.endFrame, -1) << "runs to the end of the music";
     EXPECT_EQ(o.formats, std::vector<std::string>{"cells"});

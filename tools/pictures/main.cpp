@@ -1,14 +1,24 @@
 // salspura_pictures OUTDIR: draws every picture the show loads into OUTDIR as .raw files.
+// salspura_pictures --icons OUTDIR: draws the program's icons as OUTDIR/NxN/apps/salspura.png.
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "tools/pictures/Icon.h"
 #include "tools/pictures/PictureBook.h"
 #include "images/PictureManifest.h"
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons" && argv[2][0] != '-') {
+        std::string error;
+        if (!writeAllIcons(argv[2], error)) {
+            std::fprintf(stderr, "salspura_pictures: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: salspura_pictures OUTDIR\n");
+        std::fprintf(stderr, "usage: salspura_pictures OUTDIR\n       salspura_pictures --icons OUTDIR\n");
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();

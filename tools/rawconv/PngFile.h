@@ -20,3 +20,6 @@ bool readPngMemory(const void* data, size_t size, const std::string& name, RgbaI
 // colours: width x height screen colours 0-15; every pixel becomes scale x scale pixels.
 bool writeVgaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& colours, int scale,
                  std::string& error);
+
+// Writes 8-bit RGBA with its alpha (straight, not premultiplied).
+bool writeRgbaPng(const std::string& path, const RgbaImage& image, std::string& error);
