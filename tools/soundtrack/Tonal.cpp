@@ -154,7 +154,7 @@ void BellVoice::start(const Event& event, uint32_t seed) {
     (void)seed;
     const float inc = hzToIncrement(midiToHz(event.note));
     carrier.increment = inc;
-    modulator.increment = inc * 3.5f;
+    modulator.increment = inc * kRatio;
     index.start(0.35, 0.25f + 0.3f * event.tone);
     amp.start(0.002, 0.9, 0.0f, kRelease, event.length);
     velocity = event.velocity;

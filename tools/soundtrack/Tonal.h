@@ -88,6 +88,8 @@ struct PluckVoice {
 // Two-operator FM with an inharmonic modulator whose depth dies away: glassy bells.
 struct BellVoice {
     static constexpr double kRelease = 0.35;
+    // The modulator's frequency over the carrier's: inharmonic, so the bell sounds struck.
+    static constexpr float kRatio = 3.5f;
     SineOsc carrier;
     SineOsc modulator;
     Decay index;
