@@ -347,25 +347,28 @@ Aliasing bellAliasing(const Score& score) {
 
 Fills drumFills(const Score& score, double fromBeat, double toBeat) {
     Fills fills;
-    int without = 0;
-    for (double bar = fromBeat; bar + 4.0 <= toBeat + 1e-9; bar += 4.0) {
-        ++fills.bars;
-        const int64_t lastBeat = beatToSample(bar + 3.0), end = beatToSample(bar + 4.0);
+    double lastFill = fromBeat;
+    bool previousWasFill = false;
+    const int first = static_cast<int>(std::ceil(fromBeat - 1e-9));
+    for (int beat = first; beat + 1 <= toBeat + 1e-9; ++beat) {
+        const int64_t from = beatToSample(beat), to = beatToSample(beat + 1);
         int hits = 0;
         bool tom = false;
         for (const Event& e : score.events) {
-            if (e.start < lastBeat || e.start >= end) continue;
+            if (e.start < from || e.start >= to) continue;
             if (e.instrument == Instrument::Tom) tom = true;
             const bool skin = e.instrument == Instrument::Snare || e.instrument == Instrument::Clap;
             if (skin && e.velocity > 0.4f) ++hits;
         }
-        if (tom || hits >= 3) {
-            ++fills.fills;
-            without = 0;
-        } else {
-            fills.longestWithout = std::max(fills.longestWithout, ++without);
+        const bool fill = tom || hits >= 3;
+        if (fill) {
+            if (!previousWasFill) ++fills.fills;
+            fills.longestWithout = std::max(fills.longestWithout, static_cast<int>((beat - lastFill) / 4.0));
+            lastFill = beat + 1;
         }
+        previousWasFill = fill;
     }
+    fills.longestWithout = std::max(fills.longestWithout, static_cast<int>((toBeat - lastFill) / 4.0));
     return fills;
 }
 

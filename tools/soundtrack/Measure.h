@@ -64,11 +64,11 @@ struct Aliasing {
 };
 Aliasing bellAliasing(const Score& score);
 
-// Drum fills in [fromBeat, toBeat): bars (4 beats, counted from fromBeat) whose last beat has at
-// least three snare, tom or clap hits above ghost level, or any tom. Also the longest run of bars
-// without one.
+// Drum fills in [fromBeat, toBeat): beats (on the beat grid) holding at least three snare, tom or
+// clap hits above ghost level, or any tom; fills on neighbouring beats count once. Also the
+// longest stretch without one, in whole bars of four beats (from the section's start or the
+// last fill to the next fill or the section's end).
 struct Fills {
-    int bars = 0;
     int fills = 0;
     int longestWithout = 0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ bool writeWav(const std::string& path, const std::vector<float>& stereo) {
 }
 
 std::vector<float> render(const Score& score) { return renderSection(score, 0, kSongSamples); }
+// Stems skip the master's compressor and limiter: their gain is common to all the mix, so the
+// stems' ratios are the mix's ratios.
+std::vector<float> renderStem(const Score& score) { return renderSection(score, 0, kSongSamples, false); }
 
 double db(double ratio) { return 10.0 * std::log10(std::max(ratio, 1e-15)); }
 }  // namespace
@@ -56,19 +60,25 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     const bool allStems = argc == 3;
+    std::error_code failed;
+    std::filesystem::create_directories(dir, failed);
+    if (failed || !std::filesystem::is_directory(dir)) {
+        std::fprintf(stderr, "salspura_soundtrack_measure: cannot make the folder %s\n", dir.c_str());
+        return 1;
+    }
     const Score score = composeSoundtrack();
     const std::vector<float> mix = render(score);
-    const std::vector<float> lead = render(measure::only(score, [](const Event& e) { return e.instrument == Instrument::Lead; }));
-    const std::vector<float> rest = render(measure::only(score, [](const Event& e) { return e.instrument != Instrument::Lead; }));
-    const std::vector<float> bells = render(measure::only(score, [](const Event& e) { return e.instrument == Instrument::Bell; }));
+    const std::vector<float> lead = renderStem(measure::only(score, [](const Event& e) { return e.instrument == Instrument::Lead; }));
+    const std::vector<float> rest = renderStem(measure::only(score, [](const Event& e) { return e.instrument != Instrument::Lead; }));
+    const std::vector<float> bells = renderStem(measure::only(score, [](const Event& e) { return e.instrument == Instrument::Bell; }));
     if (!writeWav(dir + "/mix.wav", mix) || !writeWav(dir + "/lead.wav", lead) || !writeWav(dir + "/rest.wav", rest) ||
         !writeWav(dir + "/bells.wav", bells))
         return 1;
 
     const std::vector<double> mixST = measure::shortTermLoudness(mix);
     const std::vector<double> bellsST = measure::shortTermLoudness(bells);
-    std::printf("%-9s %7s %7s %6s %7s %7s %9s %6s\n", "section", "beats", "LUFS-S", "bells", "lead dB", "L/R cor",
-                "fills", "gap");
+    std::printf("%-9s %7s %7s %6s %7s %7s %9s %6s\n", "section", "beats", "LUFS-S", "bells*", "lead dB", "L/R cor",
+                "fills", "gap/bars");
     for (const measure::Section& s : measure::songSections()) {
         const int64_t from = beatToSample(s.from), to = beatToSample(s.to);
         const double loud = measure::sectionLoudness(mixST, from, to, mix);
@@ -78,7 +88,7 @@ int main(int argc, char** argv) {
         const measure::Fills fills = measure::drumFills(score, s.from, s.to);
         char beats[40], fillText[24];
         std::snprintf(beats, sizeof beats, "%g-%g", s.from, s.to);
-        std::snprintf(fillText, sizeof fillText, "%d/%d", fills.fills, fills.bars);
+        std::snprintf(fillText, sizeof fillText, "%d", fills.fills);
         std::printf("%-9s %7s %7.1f %6.1f %7.1f %7.3f %9s %6d\n", s.name.c_str(), beats, loud, bellLoud - loud,
                     prominence, measure::correlation(mix, from, to), fillText, fills.longestWithout);
     }
@@ -104,7 +114,7 @@ int main(int argc, char** argv) {
         std::printf("\n");
         for (int i = 0; i < kInstrumentCount; ++i) {
             const std::vector<float> stem =
-                render(measure::only(score, [i](const Event& e) { return static_cast<int>(e.instrument) == i; }));
+                renderStem(measure::only(score, [i](const Event& e) { return static_cast<int>(e.instrument) == i; }));
             if (!writeWav(dir + "/stem-" + kInstrumentNames[i] + ".wav", stem)) return 1;
             const std::vector<double> st = measure::shortTermLoudness(stem);
             std::printf("%-10s", kInstrumentNames[i]);
