@@ -30,6 +30,8 @@ void waves(Score& score) {
     lead.tone = 0.35f;
     lead.velocity = 0.55f;
     score.melody(lead, 468, "C6:4 | A5:4 | B5:4 | G#5:2 B5:2");
+    ghostSnares(score, 452, 480, "..g. .... ...g .g..");
+    fillsEvery(score, 452, 480);
     snareRoll(score, 482, 484, 0.2f, 0.6f);
 }
 
@@ -44,55 +46,108 @@ void credits(Score& score) {
     pluck.tone = 0.35f;
     pluck.velocity = 0.8f;
     pluck.pan = 0.0f;
-    score.melody(pluck, 484, kThemeA, 0, 0.8f);
+    // An octave down this time, warm under the names.
+    score.melody(pluck, 484, kThemeA, -12, 0.8f);
     Part bell = kBell;
     bell.velocity = 0.35f;
-    score.arpeggio(bell, harmony, 72, 1.0, "0 2 1 2");
+    score.arpeggio(bell, harmony, 72, 1.0, "0 2 1 2", 0.8f, true);
     score.loop(kShaker, 484, 516, 0.5, "go");
-    score.bassLine(kBass, progression(484, "Am:8 F:8"), 33, 1.0, "R.r.");
+    score.bassLine(kBass, progression(484, "Am:4 C:4 F:4 Dm:4"), 33, 1.0, "R.r.");
 
     // The second pair of names: kick, snare and bass join.
     score.note(kCrash, 500, 1, 60.0f, 0.7f);
     score.loop(kKick, 500, 516, 0.5, "x...x.o.");
     score.loop(kSnare, 500, 516, 0.5, "..x...x.");
     score.loop(kHat, 500, 516, 0.5, "xo");
-    score.bassLine(kBass, progression(500, "C:8 G:8"), 33, 0.5, "R.r.o.rf");
+    score.bassLine(kBass, progression(500, "C:4 Am:4 G:4 E:4"), 33, 0.5, "R.r.o.rf");
+    fillsEvery(score, 500, 512);
     // One beat on E to turn back to the finale.
     score.chords(kPad, progression(516, "E:1"), 55);
     tomFill(score, 516, 517);
 }
 
 void finale(Score& score) {
+    // The climax: the whole band, the theme pushed and an octave up, a counter-line on the horns,
+    // off-beat open hats, and a stop-time break before the cadence.
     const auto harmony = progression(517, kThemeAChords);
     accentHit(score, 517, "Am", 1.0f, true);
-    score.loop(kKick, 517, 549, 1.0, "x");
-    score.loop(kClap, 518, 549, 2.0, "x");
-    score.loop(kOpenHat, 517.5, 549, 1.0, "x");
-    score.loop(kHat, 517, 549, 0.25, "x.ox");
-    for (double b = 525; b < 549; b += 8) score.note(kCrash, b, 1, 60.0f, 0.6f);
-    score.bassLine(kBass, harmony, 33, 0.5, ".R.r.O.r");
+    Part kick = kHeavyKick;
+    kick.velocity = 1.1f;
+    score.loop(kick, 517, 545, 1.0, "x");
+    Part clap = kClap;
+    clap.tone = 0.8f;
+    clap.velocity = 1.3f;
+    score.loop(clap, 518, 545, 2.0, "x");
+    Part openHat = kBrightOpenHat;
+    openHat.velocity = 1.0f;
+    score.loop(openHat, 517.5, 545, 1.0, "x");
+    score.loop(kBrightHat, 517, 545, 0.25, "x.ox");
+    score.loop(kShaker, 517, 545, 0.25, "goxo");
+    ghostSnares(score, 517, 545, "...g ..g. .g.. ...g");
+    for (double b = 521; b < 545; b += 4) score.note(kCrash, b, 1, 60.0f, 0.65f);
+    fillsEvery(score, 517, 533);
+    Part bass = kBass;
+    bass.tone = 0.8f;
+    bass.velocity = 0.95f;
+    score.bassLine(bass, harmony, 33, 0.5, ".R.r.O.r");
     Part pad = kPad;
-    pad.tone = 0.55f;
+    pad.tone = 0.5f;
+    pad.velocity = 0.95f;
     score.chords(pad, harmony, 55);
+    // Strings an octave over the pad, wide open, for the last lift.
+    Part strings = kPad;
+    strings.velocity = 0.9f;
+    strings.tone = 0.6f;
+    score.chords(strings, harmony, 67, 0.97f, 0.9f);
     Part arp = kPluck;
-    arp.velocity = 0.5f;
-    arp.tone = 0.6f;
-    score.arpeggio(arp, harmony, 64, 0.25, "0124 2130 2142 3120", 0.7f);
+    arp.velocity = 0.85f;
+    arp.tone = 0.7f;
+    score.arpeggio(arp, harmony, 48, 0.25, "0124 2130 2142 3120", 0.7f, true);
 
-    // The theme one last time, the bells doubling it an octave up.
     Part lead = kLead;
-    lead.tone = 0.65f;
-    score.melody(lead, 517, kThemeA);
+    lead.tone = 0.7f;
+    lead.velocity = 1.4f;
+    score.melody(lead, 517, kThemeAPushed, 12);
+    // The pluck keeps the theme's own octave under it, for weight.
+    Part under = kPluck;
+    under.velocity = 0.7f;
+    under.tone = 0.55f;
+    under.pan = 0.0f;
+    score.melody(under, 517, kThemeAPushed, 0, 0.7f);
+    Part counter = kBrass;
+    counter.velocity = 0.9f;
+    counter.tone = 0.8f;
+    counter.pan = -0.3f;
+    score.melody(counter, 517, kThemeACounter, 0, 0.95f);
     Part bell = kBell;
-    bell.velocity = 0.45f;
-    score.melody(bell, 517, kThemeA, 12, 0.6f);
-    score.stabs(kBrass, harmony, 57, 0.5, "X..x....", 0.5f);
+    bell.velocity = 0.6f;
+    score.melody(bell, 517, kThemeAPushed, 12, 0.6f);
+    Part stab = kBrass;
+    stab.velocity = 1.0f;
+    stab.tone = 0.8f;
+    score.stabs(stab, progression(517, "Am:4 C:4 F:4 Dm:4 C:4 Am:4 G:4"), 57, 0.5, "X..x..x.", 0.5f);
+
+    // The break: the groove stops, kick and horns hit the syncopations, the snare fills the gap.
+    score.note(kCrash, 545, 1, 60.0f, 0.9f);
+    for (double b : {545.0, 545.75, 546.5, 547.5}) {
+        score.chords(kBrass, {ChordSpan{b, 0.5, chordNamed("E")}}, 57, 0.5f, 0.6f);
+        score.note(kHeavyKick, b, 0.5, 36.0f);
+    }
+    score.steps(kSnare, 546, 0.25, "..g. x..g ..g. xxXX", 60.0f);
 
     // The cadence: F, G, E in brass hits, a roll, and the home chord as the end screen opens.
     accentHit(score, 549, "F", 0.8f);
     accentHit(score, 551, "G", 0.85f);
     accentHit(score, 553, "E", 0.9f);
     score.chords(kPad, progression(549, "F:2 G:2 E:4"), 55);
+    score.chords(strings, progression(549, "F:2 G:2 E:4"), 67, 0.97f, 0.9f);
+    // The band drives on through the cadence, on the beat and off it, up to the last roll.
+    score.loop(kick, 550, 557, 1.0, "x");
+    score.loop(openHat, 549.5, 557, 1.0, "x");
+    score.loop(kBrightHat, 549, 557, 0.25, "x.ox");
+    score.loop(clap, 550, 555, 2.0, "x");
+    score.bassLine(bass, progression(549, "F:2 G:2 E:4"), 33, 0.5, ".R.r.O.r");
+    score.melody(counter, 549, "A4:2 B4:2 G#4:4", 0, 0.95f);
     score.melody(lead, 549, "C6:2 D6:2 B5:2 G#5:1 B5:1");
     snareRoll(score, 555, 557, 0.3f, 1.0f);
     riser(score, 553, 557, 0.8f);
@@ -114,7 +169,7 @@ void outro(Score& score) {
     static const char* const names[] = {"E6", "A6", "C7", "G6", "E6", "A6", "E7", "C7", "A6", "E6"};
     for (size_t i = 0; i < std::size(at); ++i) {
         Part bell = kBell;
-        bell.pan = (i % 2 == 0) ? -0.45f : 0.45f;
+        bell.pan = (i % 2 == 0) ? -0.7f : 0.7f;
         bell.velocity = 0.45f - 0.025f * static_cast<float>(i);
         score.note(bell, at[i], 1.5, static_cast<float>(noteNumber(names[i])));
     }

@@ -37,6 +37,7 @@ void snake(Score& score) {
     rim.velocity = 0.45f;
     rim.tone = 0.1f;
     score.loop(rim, 244, 260, 0.5, "....x...");
+    fillsEvery(score, 244, 260);
     Part bass = kBass;
     bass.velocity = 0.7f;
     bass.tone = 0.2f;
@@ -55,13 +56,16 @@ void snake(Score& score) {
     Part bell = kBell;
     bell.velocity = 0.45f;
     score.melody(bell, 292, kSnakeTune, 12, 0.5f);
-    score.note(kCrash, 292, 1, 60.0f, 0.6f);
+    score.note(kCrash, 292, 1, 60.0f, 0.7f);
+    ghostSnares(score, 260, 320, ".... ..g. .... g..g");
+    fillsEvery(score, 260, 320);
     snareRoll(score, 322, 324, 0.2f, 0.8f);
 }
 
 void themeAgain(Score& score) {
     const auto question = progression(324, kThemeAChords);
-    const auto answer = progression(356, "Dm:8 Am:8 F:8 E:4");
+    // The answer comes back re-harmonised, a chord a bar.
+    const auto answer = progression(356, "Dm:4 F:4 Am:4 C:4 F:4 Dm:4 E:4");
     accentHit(score, 324, "Am", 0.9f, true);
 
     score.loop(kKick, 324, 384, 0.5, "x...x.x.");
@@ -69,7 +73,9 @@ void themeAgain(Score& score) {
     score.loop(kHat, 324, 384, 0.5, "xo");
     score.loop(kOpenHat, 324, 384, 0.5, ".......x");
     score.loop(kShaker, 356, 384, 0.25, "gogx");
-    for (double b = 340; b < 384; b += 16) score.note(kCrash, b, 1, 60.0f, 0.6f);
+    for (double b = 340; b < 384; b += 16) score.note(kCrash, b, 1, 60.0f, 0.7f);
+    ghostSnares(score, 324, 384, "...g .... ..g. .g..");
+    fillsEvery(score, 324, 380);
 
     score.bassLine(kBass, question, 33, 0.5, "R.r.o.rf");
     score.bassLine(kBass, answer, 33, 0.5, "R.r.o.rf");
@@ -77,12 +83,19 @@ void themeAgain(Score& score) {
     score.chords(kPad, answer, 55);
     Part arp = kPluck;
     arp.velocity = 0.5f;
-    score.arpeggio(arp, question, 64, 0.5, "0123 2102");
-    score.arpeggio(arp, answer, 64, 0.5, "0123 2102");
+    arp.pan = 0.7f;
+    score.arpeggio(arp, question, 52, 0.5, "0123 2102", 0.8f, true);
+    score.arpeggio(arp, answer, 52, 0.5, "0123 2102", 0.8f, true);
 
     Part lead = kLead;
     lead.tone = 0.5f;
     score.melody(lead, 324, kThemeA);
+    // This time a slow counter-line on the horns walks under the question.
+    Part counter = kBrass;
+    counter.velocity = 0.45f;
+    counter.tone = 0.5f;
+    counter.pan = -0.3f;
+    score.melody(counter, 324, kThemeACounter, -12, 0.95f);
     score.melody(lead, 356, kThemeB.substr(0, kThemeB.rfind('|')));
     // The answer lifts: bells double the lead an octave up.
     Part bell = kBell;
@@ -106,8 +119,8 @@ void fountain(Score& score) {
     // The particles: bells tumbling up and down the chords in eighths.
     Part drops = kBell;
     drops.velocity = 0.42f;
-    drops.pan = 0.35f;
-    score.arpeggio(drops, harmony, 72, 0.5, "0241 5342 6241 3520", 0.9f);
+    drops.pan = 0.7f;
+    score.arpeggio(drops, harmony, 72, 0.5, "0241 5342 6241 3520", 0.9f, true);
     // The theme's first phrase, slowed down to half speed.
     Part lead = kLead;
     lead.tone = 0.15f;
@@ -125,45 +138,57 @@ void fountain(Score& score) {
 }
 
 void spectrum(Score& score) {
-    const auto harmony = progression(420, "Am:8 Am:8 F:8 G:8");
+    const auto harmony = progression(420, "Am:4 F:4 Am:4 C:4 F:4 Dm:4 G:4 E:4");
     accentHit(score, 420, "Am", 1.0f, true);
     score.note(kCrash, 436, 1, 60.0f);
 
     // Heavy kick on every beat, claps on two and four, bright hats in sixteenths and open ones
     // between the beats: the top bar (10.7 to 10.9 kHz) flickers with every hat.
-    score.loop(kHeavyKick, 420, 452, 1.0, "x");
+    Part kick = kHeavyKick;
+    kick.velocity = 1.1f;
+    score.loop(kick, 420, 452, 1.0, "x");
+    // The clap's band-pass sits at 2.25 kHz: it lights the third bar on two and four, and on
+    // the pushed eighth before each downbeat.
     Part clap = kClap;
     clap.tone = 1.0f;
-    score.loop(clap, 421, 452, 2.0, "x");
-    score.loop(kBrightHat, 420, 452, 0.25, "xoXo");
+    clap.velocity = 1.15f;
+    score.loop(clap, 421, 452, 0.5, "x..x");
+    Part hat = kBrightHat;
+    hat.velocity = 1.0f;
+    score.loop(hat, 420, 452, 0.25, "xoXo");
     score.loop(kBrightOpenHat, 420.5, 452, 1.0, "x");
+    ghostSnares(score, 420, 448, "..g. ...g .... .g..");
+    fillsEvery(score, 420, 448);
 
     // The bottom bar: a heavy, driven bass under the kick.
-    score.bassLine(kHeavyBass, harmony, 33, 0.5, "R-rR-ro-");
+    Part bass = kHeavyBass;
+    bass.velocity = 0.8f;
+    score.bassLine(bass, harmony, 33, 0.5, "R-rR-ro-");
     Part pad = kPad;
-    pad.tone = 1.0f;
-    pad.velocity = 0.9f;
+    pad.tone = 0.8f;
+    pad.velocity = 0.25f;
     score.chords(pad, harmony, 64);
 
-    // The middle bars: an arpeggio around A5 to D6 (880 Hz to 1.2 kHz, its upper partials near
-    // 2.2 kHz) and a brass-backed lead in the same register.
+    // The middle bars: the lead around A5 to D6 (880 Hz to 1.2 kHz, its harmonics near 2.2 kHz),
+    // an arpeggio an octave under it whose harmonics land in the same bars, and bells whose
+    // sidebands (2.5 times the note) light the 2.2 kHz bar.
     Part arp = kPluck;
-    arp.tone = 0.75f;
-    arp.velocity = 0.7f;
-    score.arpeggio(arp, harmony, 81, 0.25, "0102 1202 0102 1210");
+    arp.tone = 0.8f;
+    arp.velocity = 0.4f;
+    arp.pan = 0.7f;
+    score.arpeggio(arp, harmony, 69, 0.25, "0102 1202 0102 1210", 0.8f, true);
     Part bells = kBell;
-    bells.velocity = 1.1f;
+    bells.velocity = 0.75f;
     bells.tone = 1.0f;
-    bells.pan = -0.25f;
-    score.arpeggio(bells, harmony, 69, 0.5, "3435 3534 3435 3634", 0.9f);
+    score.arpeggio(bells, harmony, 69, 0.5, "3435 3534 3435 3634", 0.9f, true);
     Part lead = kLead;
     lead.tone = 0.9f;
-    lead.velocity = 1.1f;
+    lead.velocity = 0.8f;
     score.melody(lead, 420, "A5:1.5 C6:.5 B5:1 A5:1 | C6:2 B5:1 A5:1 | A5:1.5 C6:.5 B5:1 A5:1 | E6:2 D6:1 C6:1 |"
                             "C6:1.5 A5:.5 C6:1 A5:1 | F5:2 A5:2 | B5:1.5 D6:.5 B5:1 G5:1 | D6:2 B5:2");
     Part brass = kBrass;
     brass.tone = 1.0f;
-    brass.velocity = 0.6f;
+    brass.velocity = 0.35f;
     score.stabs(brass, harmony, 69, 0.5, "X..x..x.", 0.45f);
 
     snareRoll(score, 450, 452, 0.3f, 0.9f);

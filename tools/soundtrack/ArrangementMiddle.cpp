@@ -1,6 +1,7 @@
 // Beats 108 to 228: four on the floor under the dancers, the horns' stabs on every half beat,
 // then the driving strip, the nick pictures and the zoom away.
 #include <string>
+#include <utility>
 
 #include "tools/soundtrack/ArrangementParts.h"
 
@@ -8,7 +9,8 @@ namespace soundtrack {
 
 namespace {
 void dancers(Score& score) {
-    const auto harmony = progression(108, "Am:8 F:8 C:8 G:8 Am:8 F:8 C:8 G:8");
+    const std::string bars = std::string(kThemeAChords) + " " + std::string(kThemeAChords);
+    const auto harmony = progression(108, bars);
     score.note(kImpact, 108, 1, 36.0f);
     score.note(kCrash, 108, 1, 60.0f);
     // A kick on every beat, the flashes' pulse; claps on two and four, open hats between.
@@ -17,7 +19,9 @@ void dancers(Score& score) {
     score.loop(kOpenHat, 108.5, 172, 1.0, "x");
     score.loop(kHat, 124, 172, 0.25, "x.ox");
     score.loop(kShaker, 140, 172, 0.25, "goxo");
-    for (double b = 140; b < 172; b += 8) score.note(kCrash, b, 1, 60.0f, 0.6f);
+    for (double b = 140; b < 172; b += 16) score.note(kCrash, b, 1, 60.0f, 0.7f);
+    ghostSnares(score, 124, 168, "...g ..g. .g.. ...g");
+    fillsEvery(score, 108, 168);
 
     score.bassLine(kBass, harmony, 33, 0.5, ".R.r.O.r");
     Part pad = kPad;
@@ -28,11 +32,19 @@ void dancers(Score& score) {
     Part arp = kPluck;
     arp.velocity = 0.55f;
     arp.tone = 0.6f;
-    score.arpeggio(arp, harmony, 64, 0.25, "0124 2130 2142 3120", 0.7f);
+    // Below the lead, swinging from side to side.
+    score.arpeggio(arp, harmony, 48, 0.25, "0124 2130 2142 3120", 0.7f, true);
     Part lead = kLead;
     lead.tone = 0.6f;
-    score.melody(lead, 140, kThemeA);
-    score.stabs(kBrass, progression(140, "Am:8 F:8 C:8 G:8"), 57, 0.5, "X..x....", 0.5f);
+    score.melody(lead, 140, kThemeAPushed);
+    // The brass answers while the lead holds its long notes.
+    const auto theme = progression(140, kThemeAChords);
+    for (size_t bar = 1; bar < theme.size(); bar += 2) {
+        Part answer = kBrass;
+        answer.velocity = 0.7f;
+        for (double offset : {2.5, 3.0})
+            score.chords(answer, {ChordSpan{theme[bar].beat + offset, 0.5, theme[bar].chord}}, 60, 0.5f, 0.6f);
+    }
 
     riser(score, 164, 172, 0.8f);
     snareRoll(score, 168, 172, 0.2f, 0.95f);
@@ -45,11 +57,12 @@ void horns(Score& score) {
     for (int i = 0; i < 12; ++i) {
         const double beat = 172 + 0.5 * i;
         const std::string_view chord = chords[i / 2];
-        const float level = i % 2 == 0 ? 1.0f : 0.8f;
+        // Every stab alike, short enough to fall away before the next: on and off the beat even.
+        const float level = 1.0f;
         Part brass = kBrass;
         brass.velocity *= level;
-        brass.tone = 0.8f;
-        score.chords(brass, progression(beat, std::string(chord) + ":.5"), 60, 0.55f, 0.5f);
+        brass.tone = 0.9f;
+        score.chords(brass, progression(beat, std::string(chord) + ":.5"), 60, 0.4f, 0.6f);
         Part low = kBrass;
         low.velocity *= 0.7f * level;
         score.note(low, beat, 0.3, static_cast<float>(chordNamed(chord).bass(45)));
@@ -66,11 +79,22 @@ void strip(Score& score) {
     accentHit(score, 178, "Am", 0.9f, true);
 
     // Three-three-two kicks with a backbeat, eighth hats and sixteenth shakers: all forward.
-    score.loop(kKick, 178, 220, 0.5, "x..x..x.");
-    score.loop(kSnare, 178, 220, 0.5, "..x...x.");
-    score.loop(kHat, 178, 220, 0.5, "Xoxo");
-    score.loop(kShaker, 178, 220, 0.25, "gxgx");
-    score.note(kCrash, 194, 1, 60.0f, 0.7f);
+    for (const auto& [from, to] : {std::pair{178.0, 196.0}, std::pair{200.0, 220.0}}) {
+        score.loop(kKick, from, to, 0.5, "x..x..x.");
+        score.loop(kSnare, from, to, 0.5, "..x...x.");
+        score.loop(kHat, from, to, 0.5, "Xoxo");
+        score.loop(kShaker, from, to, 0.25, "gxgx");
+        ghostSnares(score, from, to, ".g.. ...g .g.g ....");
+    }
+    score.note(kCrash, 194, 1, 60.0f, 0.8f);
+    fillsEvery(score, 178, 194);
+    // The break: the beat stops on a hit, then kick and snare trade syncopations alone.
+    score.note(kCrash, 196, 1, 60.0f, 0.9f);
+    score.steps(kKick, 196, 0.25, "X..x ..x. ..x. ....", 36.0f);
+    score.steps(kSnare, 196, 0.25, "...g x..g .x.. xxXX", 60.0f);
+    score.steps(kOpenHat, 196, 0.25, ".... ...x .... ....", 60.0f);
+    score.note(kCrash, 200, 1, 60.0f, 0.8f);
+    fillsEvery(score, 200, 216);
     snareRoll(score, 203, 204, 0.3f, 0.8f);
 
     Part bass = kBass;
@@ -83,7 +107,8 @@ void strip(Score& score) {
     score.chords(pad, nicks, 55);
     Part arp = kPluck;
     arp.velocity = 0.5f;
-    score.arpeggio(arp, drive, 69, 0.5, "0121 3121");
+    arp.pan = 0.7f;
+    score.arpeggio(arp, drive, 57, 0.5, "0121 3121", 0.8f, true);
 
     Part lead = kLead;
     lead.tone = 0.55f;

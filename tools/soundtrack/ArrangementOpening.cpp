@@ -14,7 +14,7 @@ void stars(Score& score) {
                                         "E7", "A6", "G6", "E6", "C7", "A6", "E6"};
     for (size_t i = 0; i < std::size(at); ++i) {
         Part bell = kBell;
-        bell.pan = (i % 3 == 0) ? -0.5f : (i % 3 == 1 ? 0.45f : 0.0f);
+        bell.pan = (i % 3 == 0) ? -0.7f : (i % 3 == 1 ? 0.7f : 0.0f);
         bell.velocity = at[i] < 10 ? 0.5f : 0.35f;
         score.note(bell, at[i], 1.5, static_cast<float>(noteNumber(names[i])));
     }
@@ -45,7 +45,7 @@ void fire(Score& score) {
             Part bass = kBass;
             const float progress = static_cast<float>((b - 10.0) / 30.0);
             bass.tone = 0.05f + 0.55f * progress;
-            bass.velocity = 0.45f + 0.4f * progress;
+            bass.velocity = 0.3f + 0.5f * progress;
             const bool octave = static_cast<int>(b * 2) % 4 == 3;
             score.note(bass, b, 0.4, static_cast<float>(span.chord.bass(33) + (octave ? 12 : 0)));
         }
@@ -55,10 +55,13 @@ void fire(Score& score) {
     score.melody(kPluck, 12, "A4:1 C5:1 E5:1 A5:1 C6:1 E6:1 G5:.5 A5:.25 B5:.25 r:1");
     score.melody(kPluck, 22, "D5:1 G5:1 B5:1 D6:1");
     // The three inversions at 26, 26.75 and 27.5: a three-three-two figure of stabs and toms.
+    // Held back, so the flash at 28 stands out above it.
+    Part figure = kBrass;
+    figure.velocity = 0.45f;
     for (double b : {26.0, 26.75, 27.5}) {
-        score.chords(kBrass, progression(b, "G:.5"), 57, 0.5f, 0.5f);
-        score.note(kTom, b, 0.25, b < 26.5 ? 50.0f : (b < 27 ? 45.0f : 41.0f));
-        score.note(kKick, b, 0.25, 36.0f, 0.8f);
+        score.chords(figure, progression(b, "G:.5"), 57, 0.5f, 0.5f);
+        score.note(kTom, b, 0.25, b < 26.5 ? 50.0f : (b < 27 ? 45.0f : 41.0f), 0.55f);
+        score.note(kKick, b, 0.25, 36.0f, 0.55f);
     }
     score.steps(kSnare, 19, 0.25, "..ox");
 
@@ -87,21 +90,31 @@ void title(Score& score) {
 
     score.note(kCrash, 44, 1, 60.0f);
     score.note(kImpact, 44, 1, 36.0f, 0.8f);
-    // A shuffle: kick on one and three, snare on two and four, swung hats.
+    // A shuffle that grows in layers: kick, snare, hats and bass with the theme first; the open
+    // hats and the off-beat chords from the second phrase; shakers and brass with the answer.
     score.loop(kKick, 44, 104, 0.5, "x...x.o.", 36.0f, swing);
     score.loop(kSnare, 44, 104, 0.5, "..x...x.", 60.0f, swing);
-    score.loop(kHat, 44, 104, 0.5, "xoxoxoxg", 60.0f, swing);
-    score.loop(kOpenHat, 44, 104, 0.5, ".......o", 60.0f, swing);
+    Part lightHat = kHat;
+    lightHat.velocity = 0.55f;
+    score.loop(lightHat, 44, 60, 0.5, "xoxoxoxg", 60.0f, swing);
+    score.loop(kHat, 60, 104, 0.5, "xoxoxoxg", 60.0f, swing);
+    score.loop(kOpenHat, 60, 104, 0.5, ".......o", 60.0f, swing);
     score.loop(kShaker, 76, 104, 0.5, "gogogogo", 60.0f, swing);
+    fillsEvery(score, 44, 104, true);
 
-    score.bassLine(kBass, themeA, 33, 0.5, "R.ro.rf.", swing);
+    Part lightBass = kBass;
+    lightBass.velocity = 0.7f;
+    score.bassLine(lightBass, progression(44, "Am:4 C:4 F:4 Dm:4"), 33, 0.5, "R...r.f.", swing);
+    score.bassLine(kBass, progression(60, "C:4 Am:4 G:4 E:4"), 33, 0.5, "R.ro.rf.", swing);
     score.bassLine(kBass, themeB, 33, 0.5, "R.ro.rf.", swing);
     Part skank = kPluck;
     skank.velocity = 0.6f;
-    skank.pan = -0.3f;
-    score.stabs(skank, themeA, 60, 0.5, ".x.x.x.o", 0.45f, swing);
+    skank.pan = -0.5f;
+    score.stabs(skank, progression(60, "C:4 Am:4 G:4 E:4"), 60, 0.5, ".x.x.x.o", 0.45f, swing);
     score.stabs(skank, themeB, 60, 0.5, ".x.x.x.o", 0.45f, swing);
-    score.chords(kPad, themeA, 55);
+    Part softPad = kPad;
+    softPad.velocity = 0.5f;
+    score.chords(softPad, themeA, 55);
     score.chords(kPad, themeB, 55);
 
     score.melody(kLead, 44, kThemeA, 0, 0.92f, swing);

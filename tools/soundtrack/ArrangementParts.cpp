@@ -1,5 +1,6 @@
 #include "tools/soundtrack/ArrangementParts.h"
 
+#include <cmath>
 #include <string>
 
 namespace soundtrack {
@@ -37,6 +38,38 @@ void tomFill(Score& score, double from, double to) {
         tom.pan = 0.5f - static_cast<float>(i) / static_cast<float>(steps > 1 ? steps - 1 : 1);
         score.note(tom, from + 0.25 * i, 0.25, pitch, 0.8f + 0.2f * static_cast<float>(i % 2));
     }
+}
+
+void fillsEvery(Score& score, double from, double to, bool triplets) {
+    for (double bar = from + 16.0; bar <= to + 1e-9; bar += 16.0) {
+        const bool full = static_cast<int>(std::lround((bar - from) / 16.0)) % 2 == 0;
+        const double step = triplets ? 1.0 / 3.0 : 0.25;
+        if (full) {
+            // Snare, then toms falling across the stereo field into the downbeat.
+            score.note(kSnare, bar - 1.0, step, 60.0f, 0.9f);
+            const float pitches[3] = {50.0f, 45.0f, 41.0f};
+            const int toms = triplets ? 2 : 3;
+            for (int i = 0; i < toms; ++i) {
+                Part tom = kTom;
+                tom.pan = 0.5f - 0.5f * static_cast<float>(i);
+                score.note(tom, bar - 1.0 + step * (i + 1), step, pitches[i + (triplets ? 1 : 0)], 0.8f + 0.1f * i);
+            }
+        } else {
+            // A short pickup: three snares rising into the bar.
+            for (int i = 0; i < 3; ++i) {
+                const double at = triplets ? bar - 1.0 + step * i : bar - 0.75 + 0.25 * i;
+                score.note(kSnare, at, 0.2, 60.0f, 0.65f + 0.15f * static_cast<float>(i));
+            }
+        }
+    }
+}
+
+void ghostSnares(Score& score, double from, double to, std::string_view pattern) {
+    Part ghost = kSnare;
+    ghost.velocity = 0.3f;
+    ghost.tone = 0.2f;
+    ghost.pan = -0.15f;
+    score.loop(ghost, from, to, 0.25, pattern);
 }
 
 }  // namespace soundtrack

@@ -11,13 +11,13 @@ const Channel kChannels[kInstrumentCount] = {
     {0.60f, 0.22f, 0.00f, 0.00f},  // Clap
     {0.26f, 0.00f, 0.00f, 0.00f},  // ClosedHat
     {0.20f, 0.05f, 0.00f, 0.00f},  // OpenHat
-    {0.16f, 0.10f, 0.00f, 0.00f},  // Crash
+    {0.32f, 0.10f, 0.00f, 0.00f},  // Crash
     {0.60f, 0.15f, 0.00f, 0.00f},  // Tom
     {0.33f, 0.10f, 0.00f, 0.00f},  // Shaker
     {0.55f, 0.00f, 0.00f, 0.35f},  // Bass
-    {0.21f, 0.35f, 0.00f, 0.55f},  // Pad
+    {0.17f, 0.35f, 0.00f, 0.55f},  // Pad
     {0.30f, 0.18f, 0.00f, 0.15f},  // Brass
-    {0.42f, 0.22f, 0.22f, 0.10f},  // Lead
+    {0.63f, 0.20f, 0.20f, 0.05f},  // Lead
     {0.34f, 0.25f, 0.18f, 0.30f},  // Pluck
     {0.24f, 0.45f, 0.25f, 0.00f},  // Bell
     {0.33f, 0.30f, 0.00f, 0.00f},  // Riser

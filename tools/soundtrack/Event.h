@@ -1,6 +1,7 @@
 // One note of the score: which instrument plays, when (sample of the song), how long the key is
 // held (samples), the pitch (MIDI note, fractional allowed), velocity 0 to 1, pan -1 (left) to 1
 // (right) and a timbre control 0 to 1 whose meaning each instrument gives (brightness, weight).
+// A lead note may slide in from the pitch before it (slideFrom, a MIDI note; 0 for none).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,7 @@ struct Event {
     float velocity = 1.0f;
     float pan = 0.0f;
     float tone = 0.5f;
+    float slideFrom = 0.0f;
 };
 
 }  // namespace soundtrack

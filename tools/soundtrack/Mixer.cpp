@@ -18,16 +18,8 @@ float panLeft(float pan) { return std::cos((pan + 1.0f) * kPi / 4.0f); }
 float panRight(float pan) { return std::sin((pan + 1.0f) * kPi / 4.0f); }
 }  // namespace
 
-float softCeiling(float x) {
-    const float magnitude = std::fabs(x);
-    if (magnitude <= kKnee) return x;
-    const float room = kCeiling - kKnee;
-    const float bent = kKnee + room * std::tanh((magnitude - kKnee) / room);
-    return x < 0 ? -bent : bent;
-}
-
-Mixer::Mixer()
-    : left(kBlock), right(kBlock), reverbSend(kBlock), echoSend(kBlock), duck(kBlock), duckShape(kDuckLength) {
+Mixer::Mixer(bool dynamics)
+    : left(kBlock), right(kBlock), reverbSend(kBlock), echoSend(kBlock), duck(kBlock), duckShape(kDuckLength), master(dynamics) {
     for (int i = 0; i < kDuckLength; ++i) {
         duckShape[static_cast<size_t>(i)] =
             i < kDuckAttack ? static_cast<float>(i) / kDuckAttack
@@ -89,8 +81,8 @@ void Mixer::endBlock(float* out) {
     reverb.process(reverbSend.data(), left.data(), right.data(), blockCount);
     echo.process(echoSend.data(), left.data(), right.data(), blockCount);
     for (int i = 0; i < blockCount; ++i) {
-        out[2 * i] = softCeiling(kMasterGain * left[static_cast<size_t>(i)]);
-        out[2 * i + 1] = softCeiling(kMasterGain * right[static_cast<size_t>(i)]);
+        master.process(kMasterGain * left[static_cast<size_t>(i)], kMasterGain * right[static_cast<size_t>(i)],
+                       out[2 * i], out[2 * i + 1]);
     }
 }
 

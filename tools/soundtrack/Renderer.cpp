@@ -19,20 +19,22 @@ void catchUp(Voice& voice, int64_t until, float* scratch) {
 }
 }  // namespace
 
-std::vector<float> renderSection(const Score& score, int64_t from, int64_t to) {
+std::vector<float> renderSection(const Score& score, int64_t from, int64_t to, bool dynamics) {
     std::vector<float> out(static_cast<size_t>(2 * std::max<int64_t>(0, to - from)), 0.0f);
     if (to <= from) return out;
     const int64_t warmFrom = std::max<int64_t>(0, from - kPreroll);
     const std::vector<Event>& events = score.events;
 
-    Mixer mixer;
+    Mixer mixer(dynamics);
     std::vector<Voice> voices;
     std::vector<float> signal(kBlock);
     std::vector<float> block(2 * kBlock);
     size_t next = 0;
 
-    for (int64_t first = warmFrom; first < to; first += kBlock) {
-        const int count = static_cast<int>(std::min<int64_t>(kBlock, to - first));
+    // The master chain gives each sample back kLatency samples late: run on that much further.
+    const int64_t runTo = to + Master::kLatency;
+    for (int64_t first = warmFrom; first < runTo; first += kBlock) {
+        const int count = static_cast<int>(std::min<int64_t>(kBlock, runTo - first));
         const int64_t last = first + count;
         mixer.beginBlock(first, count);
         // Start every voice whose event begins before this block ends and still sounds in it.
@@ -59,8 +61,8 @@ std::vector<float> renderSection(const Score& score, int64_t from, int64_t to) {
         mixer.endBlock(block.data());
         // Only the asked-for stretch is kept; the pre-roll just warms the effects.
         for (int i = 0; i < count; ++i) {
-            const int64_t at = first + i;
-            if (at < from) continue;
+            const int64_t at = first + i - Master::kLatency;
+            if (at < from || at >= to) continue;
             const size_t to2 = static_cast<size_t>(2 * (at - from));
             out[to2] = block[static_cast<size_t>(2 * i)];
             out[to2 + 1] = block[static_cast<size_t>(2 * i + 1)];

@@ -15,6 +15,7 @@ namespace soundtrack {
 constexpr int64_t kPreroll = 3 * kSampleRate;
 
 // Samples [from, to) of the song, 2 * (to - from) floats.
-std::vector<float> renderSection(const Score& score, int64_t from, int64_t to);
+// `dynamics` false bypasses the master's compressor and limiter, for measuring stems.
+std::vector<float> renderSection(const Score& score, int64_t from, int64_t to, bool dynamics = true);
 
 }  // namespace soundtrack

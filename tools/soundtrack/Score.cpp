@@ -73,6 +73,9 @@ void Score::loop(const Part& part, double beat, double until, double stepBeats, 
 }
 
 double Score::melody(const Part& part, double beat, std::string_view text, int transpose, float gate, float swing) {
+    // The last note played and where its key was let go, for slides.
+    float lastPitch = 0.0f;
+    int64_t lastEnd = -1;
     for (std::string_view word : splitWords(text)) {
         const size_t colon = word.find(':');
         if (colon == std::string_view::npos) continue;
@@ -90,7 +93,17 @@ double Score::melody(const Part& part, double beat, std::string_view text, int t
         const double halves = std::round(beat * 2.0);
         const bool offEighth = std::fabs(beat * 2.0 - halves) < 1e-6 && static_cast<long long>(halves) % 2 != 0;
         const double at = offEighth ? beat + swing * 0.5 : beat;
-        if (pitch >= 0) note(part, at, length * gate, static_cast<float>(pitch + transpose), level);
+        if (pitch >= 0) {
+            note(part, at, length * gate, static_cast<float>(pitch + transpose), level);
+            Event& played = events.back();
+            // Legato within a fifth: the note glides in from the one before.
+            const bool joined = lastEnd >= 0 && played.start - lastEnd <= beatToSample(0.25);
+            if (part.slide && joined && std::fabs(played.note - lastPitch) <= 7.0f) played.slideFrom = lastPitch;
+            lastPitch = played.note;
+            lastEnd = played.start + played.length;
+        } else {
+            lastEnd = -1;
+        }
         beat += length;
     }
     return beat;
@@ -164,7 +177,9 @@ void Score::bassLine(const Part& part, const std::vector<ChordSpan>& spans, int 
 }
 
 void Score::arpeggio(const Part& part, const std::vector<ChordSpan>& spans, int lowest, double stepBeats,
-                     std::string_view order, float gate) {
+                     std::string_view order, float gate, bool pingPong) {
+    Part mirrored = part;
+    mirrored.pan = -part.pan;
     const std::string cells = stepsOf(order);
     if (cells.empty()) return;
     for (const ChordSpan& span : spans) {
@@ -176,7 +191,8 @@ void Score::arpeggio(const Part& part, const std::vector<ChordSpan>& spans, int 
             if (c < '0' || c > '9') continue;
             const int index = c - '0';
             const int pitch = tones[static_cast<size_t>(index % size)] + 12 * (index / size);
-            note(part, span.beat + k * stepBeats, stepBeats * gate, static_cast<float>(pitch));
+            note(pingPong && k % 2 == 1 ? mirrored : part, span.beat + k * stepBeats, stepBeats * gate,
+                 static_cast<float>(pitch));
         }
     }
 }

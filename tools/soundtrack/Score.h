@@ -18,6 +18,8 @@ struct Part {
     float velocity = 0.8f;
     float pan = 0.0f;
     float tone = 0.5f;
+    // Melodies: a note that follows the one before without a gap slides in from its pitch.
+    bool slide = false;
 };
 
 class Score {
@@ -45,7 +47,7 @@ public:
     // Each chord's voicing from `lowest`, held for its span (less a small gap); the notes fan out
     // from the part's pan by up to `spread` either side.
     void chords(const Part& part, const std::vector<ChordSpan>& spans, int lowest, float gate = 0.97f,
-                float spread = 0.4f);
+                float spread = 0.75f);
 
     // Chord stabs on the steps of a pattern, repeated through every span.
     void stabs(const Part& part, const std::vector<ChordSpan>& spans, int lowest, double stepBeats,
@@ -57,9 +59,10 @@ public:
                   std::string_view pattern, float swing = 0.0f);
 
     // Arpeggio through every span: each digit of `order` picks a chord tone counted up from
-    // `lowest` (past the chord's size it climbs by octaves); '.' rests.
+    // `lowest` (past the chord's size it climbs by octaves); '.' rests. With `pingPong` every
+    // second step sounds on the other side (its pan mirrored).
     void arpeggio(const Part& part, const std::vector<ChordSpan>& spans, int lowest, double stepBeats,
-                  std::string_view order, float gate = 0.8f);
+                  std::string_view order, float gate = 0.8f, bool pingPong = false);
 
     // Sorts by start, keeping the order of events that start together.
     void sort();

@@ -58,13 +58,14 @@ void SawStackVoice::start(const Event& event, uint32_t seed) {
         saws[s].phase = spreadPhase(seed, s);
     }
     if (event.instrument == Instrument::Pad) {
-        cutoff = 700.0f + 2600.0f * event.tone;
-        cutoffRange = 400.0f;
+        // Dark enough to leave 1-3 kHz to the lead.
+        cutoff = 500.0f + 1300.0f * event.tone;
+        cutoffRange = 250.0f;
         amp.start(0.22, 1.2, 0.8f, kPadRelease, event.length);
         bite.start(0.6, 2.0, 0.5f, kPadRelease, event.length);
     } else {
-        cutoff = 450.0f + 600.0f * event.tone;
-        cutoffRange = 2500.0f + 2500.0f * event.tone;
+        cutoff = 900.0f + 1500.0f * event.tone;
+        cutoffRange = 3000.0f + 4000.0f * event.tone;
         amp.start(0.006, 0.25, 0.7f, kBrassRelease, event.length);
         bite.start(0.018, 0.12, 0.3f, kBrassRelease, event.length);
     }
@@ -91,9 +92,12 @@ void LeadVoice::start(const Event& event, uint32_t seed) {
     saws[1].phase = spreadPhase(seed, 1);
     square.phase = spreadPhase(seed, 2);
     vibrato.increment = hzToIncrement(5.5);
-    cutoff = 1200.0f + 3500.0f * event.tone;
-    amp.start(0.008, 0.35, 0.8f, kRelease, event.length);
-    brightness.start(0.25);
+    cutoff = 1400.0f + 3500.0f * event.tone;
+    // A quick attack with the filter thrown wide open, settling within a tenth of a second.
+    amp.start(0.004, 0.35, 0.8f, kRelease, event.length);
+    brightness.start(0.09, 1.0f);
+    glide = event.slideFrom > 0.0f ? event.slideFrom - event.note : 0.0f;
+    glideFactor = decayPerSample(kGlide);
     velocity = event.velocity;
     age = 0;
     untilRetune = 0;
@@ -111,12 +115,17 @@ void LeadVoice::render(float* out, int count) {
             depth = static_cast<float>(age - vibratoStart) * vibratoRamp;
             if (depth > 1.0f) depth = 1.0f;
         }
-        const float inc = baseIncrement * (1.0f + 0.0105f * depth * vibrato.next());
+        float inc = baseIncrement * (1.0f + 0.0105f * depth * vibrato.next());
+        if (glide != 0.0f) {
+            inc *= semitones(glide);
+            glide *= glideFactor;
+            if (std::fabs(glide) < 0.002f) glide = 0.0f;
+        }
         saws[0].increment = inc * down;
         saws[1].increment = inc * up;
         square.increment = inc;
         if (--untilRetune <= 0) {
-            filter.tune(cutoff * (1.0f + 1.5f * brightness.level), 0.9f);
+            filter.tune(cutoff * (1.0f + 3.0f * brightness.level), 0.9f);
             untilRetune = kRetuneInterval;
         }
         brightness.level *= brightness.factor;
@@ -150,23 +159,74 @@ void PluckVoice::render(float* out, int count) {
     }
 }
 
+namespace {
+// Bessel functions of the first kind, orders 0 to kSidebands, for depths 0 to 5 radians.
+struct BesselTable {
+    static constexpr int kSteps = 500;
+    static constexpr double kLargest = 5.0;
+    float values[BellVoice::kSidebands + 1][kSteps + 2] = {};
+    BesselTable() {
+        for (int k = 0; k <= BellVoice::kSidebands; ++k)
+            for (int i = 0; i <= kSteps + 1; ++i)
+                values[k][i] = static_cast<float>(std::cyl_bessel_j(static_cast<double>(k), kLargest * i / kSteps));
+    }
+    float at(int order, float depth) const {
+        float x = depth * static_cast<float>(kSteps / kLargest);
+        if (x < 0.0f) x = 0.0f;
+        if (x > static_cast<float>(kSteps)) x = static_cast<float>(kSteps);
+        const int i = static_cast<int>(x);
+        const float f = x - static_cast<float>(i);
+        return values[order][i] + f * (values[order][i + 1] - values[order][i]);
+    }
+};
+
+const BesselTable& bessel() {
+    static const BesselTable table;
+    return table;
+}
+
+// Partials above this are left out: they would fold back under the Nyquist frequency.
+constexpr double kHighestPartial = 20000.0;
+}  // namespace
+
 void BellVoice::start(const Event& event, uint32_t seed) {
     (void)seed;
-    const float inc = hzToIncrement(midiToHz(event.note));
-    carrier.increment = inc;
-    modulator.increment = inc * 3.5f;
+    const double carrier = midiToHz(event.note);
+    partials = 0;
+    for (int k = -kSidebands; k <= kSidebands; ++k) {
+        const double hz = carrier * (1.0 + kRatio * k);
+        if (std::fabs(hz) >= kHighestPartial || std::fabs(hz) < 1.0) continue;
+        orders[partials] = k;
+        // sin(-x) = -sin(x): a sideband below zero sounds at its mirror frequency, inverted.
+        signs[partials] = (hz < 0 ? -1.0f : 1.0f) * ((k < 0 && (-k) % 2 == 1) ? -1.0f : 1.0f);
+        increments[partials] = hzToIncrement(std::fabs(hz));
+        phases[partials] = 0.0f;
+        ++partials;
+    }
     index.start(0.35, 0.25f + 0.3f * event.tone);
     amp.start(0.002, 0.9, 0.0f, kRelease, event.length);
     velocity = event.velocity;
+    untilReweigh = 0;
 }
 
 void BellVoice::render(float* out, int count) {
     for (int i = 0; i < count; ++i) {
-        // The modulated phase stays within -0.6 to 1.6 cycles: shift up, then drop the whole part.
-        float phase = carrier.phase + index.next() * modulator.next() + 1.0f;
-        phase -= static_cast<float>(static_cast<int>(phase));
-        carrier.phase = wrapPhase(carrier.phase + carrier.increment);
-        out[i] = velocity * sineOfPhase(phase) * amp.next();
+        if (--untilReweigh <= 0) {
+            // The depth in cycles of the carrier's phase, as radians for the Bessel functions.
+            const float depth = 2.0f * kPi * index.level;
+            for (int p = 0; p < partials; ++p) {
+                const int k = orders[p] < 0 ? -orders[p] : orders[p];
+                weights[p] = signs[p] * bessel().at(k, depth);
+            }
+            untilReweigh = kRetuneInterval;
+        }
+        index.level *= index.factor;
+        float sum = 0.0f;
+        for (int p = 0; p < partials; ++p) {
+            sum += weights[p] * sineOfPhase(phases[p]);
+            phases[p] = wrapPhase(phases[p] + increments[p]);
+        }
+        out[i] = velocity * sum * amp.next();
     }
 }
 

@@ -60,9 +60,14 @@ struct LeadVoice {
     float baseIncrement = 0.0f;
     float cutoff = 1500.0f;
     float velocity = 1.0f;
+    // Semitones still to go on a slide into the note, and the factor that shrinks it a sample.
+    float glide = 0.0f;
+    float glideFactor = 0.0f;
     int age = 0;
     int untilRetune = 0;
 
+    // Seconds for a slide to get within 1/e of the note.
+    static constexpr double kGlide = 0.022;
     static double tail(const Event&) { return 6.9 * kRelease; }
     void start(const Event& event, uint32_t seed);
     void render(float* out, int count);
@@ -85,14 +90,28 @@ struct PluckVoice {
     void render(float* out, int count);
 };
 
-// Two-operator FM with an inharmonic modulator whose depth dies away: glassy bells.
+// Two-operator FM with an inharmonic modulator whose depth dies away: glassy bells. Built from
+// its sidebands (carrier + k * modulator, weighted by Bessel functions of the depth) so that
+// every partial above 20 kHz is left out instead of folding back as an alias.
 struct BellVoice {
     static constexpr double kRelease = 0.35;
-    SineOsc carrier;
-    SineOsc modulator;
+    // The modulator's frequency over the carrier's: inharmonic, so the bell sounds struck.
+    static constexpr float kRatio = 3.5f;
+    // Sidebands either side of the carrier; the next ones are 55 dB down at the deepest setting.
+    static constexpr int kSidebands = 8;
+    static constexpr int kPartials = 2 * kSidebands + 1;
+
+    float phases[kPartials] = {};
+    float increments[kPartials] = {};
+    float weights[kPartials] = {};
+    // Sideband order of each partial kept, and -1 for those mirrored below zero hertz.
+    int orders[kPartials] = {};
+    float signs[kPartials] = {};
+    int partials = 0;
     Decay index;
     Envelope amp;
     float velocity = 1.0f;
+    int untilReweigh = 0;
 
     static double tail(const Event&) { return 6.9 * kRelease; }
     void start(const Event& event, uint32_t seed);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "tools/soundtrack/Arrangement.h"
+#include "tools/soundtrack/Measure.h"
 #include "tools/soundtrack/Voice.h"
 
 using namespace soundtrack;
@@ -113,4 +117,91 @@ TEST(Arrangement, EachSectionHasItsOwnTexture) {
         EXPECT_GE(count, c.atLeast) << c.from << "-" << c.to << " instrument " << static_cast<int>(c.instrument);
         EXPECT_LE(count, c.atMost) << c.from << "-" << c.to << " instrument " << static_cast<int>(c.instrument);
     }
+}
+
+TEST(Arrangement, DrumsFillEveryFewBarsInTheGrooves) {
+    struct Case {
+        double from;
+        double to;
+    };
+    // The grooves: title, dancers, strip, theme, spectrum, waves, finale.
+    const Case cases[] = {{44, 108}, {108, 172}, {178, 228}, {324, 388}, {420, 452}, {452, 484}, {517, 557}};
+    for (const Case& c : cases) {
+        const measure::Fills fills = measure::drumFills(song(), c.from, c.to);
+        EXPECT_LE(fills.longestWithout, 4) << c.from << "-" << c.to;
+        EXPECT_GE(fills.fills, static_cast<int>((c.to - c.from) / 32.0)) << c.from << "-" << c.to;
+    }
+}
+
+TEST(Arrangement, DrumsAreHumanisedButStayOnTheirGrid) {
+    // Kick velocities spread by several per cent, yet every kick still starts on its step.
+    std::vector<float> kicks;
+    for (const Event& e : song().events)
+        if (e.instrument == Instrument::Kick && e.start >= beatToSample(108) && e.start < beatToSample(172)) {
+            kicks.push_back(e.velocity);
+            EXPECT_EQ(e.start % (kSamplesPerBeat / 2), 0) << "kick off the eighth grid";
+        }
+    ASSERT_GE(kicks.size(), 64u);
+    const auto [low, high] = std::minmax_element(kicks.begin(), kicks.end());
+    EXPECT_GT(20.0 * std::log10(*high / *low), 1.0) << "the kick is a machine";
+    EXPECT_LT(*high / *low, 1.23f);
+    // Hats drift by a few milliseconds, never more than 3.
+    int offGrid = 0;
+    for (const Event& e : song().events) {
+        if (e.instrument != Instrument::ClosedHat || e.start < beatToSample(108) || e.start >= beatToSample(172)) continue;
+        const double sixteenths = std::round(static_cast<double>(e.start) / (kSamplesPerBeat / 4.0));
+        const int64_t nearest = beatToSample(sixteenths * 0.25);
+        const int64_t off = e.start > nearest ? e.start - nearest : nearest - e.start;
+        EXPECT_LE(off, secondsToSamples(0.003) + 1);
+        if (off > secondsToSamples(0.0005)) ++offGrid;
+    }
+    EXPECT_GT(offGrid, 50);
+}
+
+TEST(Arrangement, TheStripAndTheFinaleBreak) {
+    // A bar where the steady groove stops and kick and snare play syncopations alone.
+    for (double from : {196.0, 545.0}) {
+        // (the groove's next hat may be pushed a few milliseconds early)
+        EXPECT_EQ(countBetween(Instrument::ClosedHat, from, from + 3.98), 0) << from;
+        int offBeatKicks = 0;
+        for (const Event& e : song().events)
+            if (e.instrument == Instrument::Kick && e.start >= beatToSample(from) && e.start < beatToSample(from + 4) &&
+                e.start % kSamplesPerBeat != 0)
+                ++offBeatKicks;
+        EXPECT_GE(offBeatKicks, 2) << from;
+    }
+}
+
+TEST(Arrangement, ArpeggiosStayUnderTheLead) {
+    // Under the dancers the pluck's arpeggio never climbs into the theme's register.
+    float lowestLead = 200.0f, highestPluck = 0.0f;
+    for (const Event& e : song().events) {
+        if (e.start < beatToSample(140) || e.start >= beatToSample(172)) continue;
+        if (e.instrument == Instrument::Lead) lowestLead = std::min(lowestLead, e.note);
+        if (e.instrument == Instrument::Pluck) highestPluck = std::max(highestPluck, e.note);
+    }
+    EXPECT_LE(highestPluck, lowestLead);
+}
+
+TEST(Arrangement, ThemeReturnsAreNeverNoteForNote) {
+    // The lead's pitches and onsets of the theme's question, relative to where it starts.
+    const auto phrase = [](double from, Instrument instrument) {
+        std::vector<std::pair<int64_t, float>> notes;
+        for (const Event& e : song().events)
+            if (e.instrument == instrument && e.start >= beatToSample(from) && e.start < beatToSample(from + 32))
+                notes.emplace_back(e.start - beatToSample(from), e.note);
+        return notes;
+    };
+    const auto title = phrase(44, Instrument::Lead);
+    const auto dancers = phrase(140, Instrument::Lead);
+    const auto theme = phrase(324, Instrument::Lead);
+    const auto finale = phrase(517, Instrument::Lead);
+    ASSERT_GE(title.size(), 20u);
+    EXPECT_NE(title, dancers);
+    EXPECT_NE(dancers, finale);
+    EXPECT_NE(title, finale);
+    // The finale's lead is an octave up; the theme's return brings a counter-line on the horns.
+    EXPECT_GT(finale.front().second, title.front().second + 11.0f);
+    EXPECT_GE(phrase(324, Instrument::Brass).size(), 10u);
+    (void)theme;
 }

@@ -7,6 +7,8 @@
 
 #include "tools/soundtrack/Envelope.h"
 #include "tools/soundtrack/Filters.h"
+#include "tools/soundtrack/Master.h"
+#include "tools/soundtrack/Measure.h"
 #include "tools/soundtrack/Mixer.h"
 #include "tools/soundtrack/Noise.h"
 #include "tools/soundtrack/Oscillators.h"
@@ -166,17 +168,92 @@ TEST(Noise, SpreadEvenlyAndRepeatable) {
     EXPECT_NE(a.next(), other.next());
 }
 
-TEST(Master, CeilingBendsAboveTheKneeAndNeverPassesTheCeiling) {
-    const float inputs[] = {0.0f, 0.3f, kKnee, 0.75f, 0.9f, 1.0f, 2.0f, 10.0f, 1e6f};
-    float previous = -1.0f;
-    for (float x : inputs) {
-        const float y = softCeiling(x);
-        EXPECT_EQ(softCeiling(-x), -y) << x;
-        EXPECT_LE(y, kCeiling) << x;
-        EXPECT_GE(y, previous) << x;
-        if (x <= kKnee) {
-            EXPECT_EQ(y, x);
-        }
-        previous = y;
+namespace {
+// Runs a stereo signal (the same on both sides) through a fresh master; the output is shifted
+// back by the master's latency so that out[i] answers in[i].
+std::vector<float> throughMaster(const std::vector<float>& in) {
+    Master master;
+    std::vector<float> out(in.size());
+    float left = 0.0f, right = 0.0f;
+    for (size_t i = 0; i < in.size() + Master::kLatency; ++i) {
+        const float x = i < in.size() ? in[i] : 0.0f;
+        master.process(x, x, left, right);
+        if (i >= static_cast<size_t>(Master::kLatency)) out[i - Master::kLatency] = left;
     }
+    return out;
+}
+
+std::vector<float> sine(double hz, float amplitude, double seconds, float offset = 0.0f) {
+    std::vector<float> out(static_cast<size_t>(seconds * kSampleRate));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = offset + amplitude * static_cast<float>(std::sin(2.0 * 3.141592653589793 * hz * i / kSampleRate));
+    return out;
+}
+
+double rmsOf(const std::vector<float>& s, size_t from, size_t to) {
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+}  // namespace
+
+TEST(Master, LoudPeaksStayUnderTheCeilingBetweenSamplesToo) {
+    // A tone 6 dB over full scale near a quarter of the sample rate, where the points between
+    // samples swing furthest past the samples themselves.
+    struct Case {
+        double hz;
+        float amplitude;
+    };
+    const Case cases[] = {{997.0, 2.0f}, {11025.0 * 0.97, 2.0f}, {60.0, 4.0f}, {15000.0, 1.2f}};
+    for (const Case& c : cases) {
+        std::vector<float> in = sine(c.hz, c.amplitude, 1.0);
+        const std::vector<float> out = throughMaster(in);
+        std::vector<float> stereo;
+        for (float s : out) {
+            ASSERT_LE(std::fabs(s), kCeiling) << c.hz;
+            stereo.push_back(s);
+            stereo.push_back(s);
+        }
+        EXPECT_LE(measure::truePeakDb(stereo), -1.0) << c.hz;
+        // ...and the tone still comes through loud: the limiter is not a mute.
+        EXPECT_GT(rmsOf(out, out.size() / 2, out.size()), 0.4 * kCeiling) << c.hz;
+    }
+}
+
+TEST(Master, QuietMusicPassesUnchangedButForTheMakeUpGain) {
+    const std::vector<float> in = sine(440.0, 0.02f, 1.0);
+    const std::vector<float> out = throughMaster(in);
+    // Far under the compressor's threshold: a fixed gain, the same all the way through.
+    const double gain = rmsOf(out, 22050, 44100) / rmsOf(in, 22050, 44100);
+    EXPECT_GT(gain, 1.0);
+    EXPECT_LT(gain, 1.5);
+    const double early = rmsOf(out, 11025, 22050), late = rmsOf(out, 33075, 44100);
+    EXPECT_NEAR(20.0 * std::log10(late / early), 0.0, 0.01);
+    float peak = 0.0f;
+    for (size_t i = 22050; i < 44100; ++i) peak = std::fmax(peak, std::fabs(out[i]));
+    EXPECT_NEAR(peak, gain * 0.02, 0.02 * 0.01);
+}
+
+TEST(Master, TheCompressorNarrowsTheDistanceBetweenLoudAndLouder) {
+    // Two tones 8 dB apart, both well over the threshold, come out less than 8 dB apart.
+    const std::vector<float> softer = throughMaster(sine(220.0, 0.15f, 1.0));
+    const std::vector<float> louder = throughMaster(sine(220.0, 0.15f * 2.512f, 1.0));
+    const double distanceDb =
+        20.0 * std::log10(rmsOf(louder, 30000, 44100) / rmsOf(softer, 30000, 44100));
+    EXPECT_LT(distanceDb, 6.5);
+    EXPECT_GT(distanceDb, 2.0);
+}
+
+TEST(Master, HighPassTakesOutDcAndRumble) {
+    // A DC offset of 0.1 under a tone: gone after the filter has settled.
+    const std::vector<float> out = throughMaster(sine(440.0, 0.05f, 2.0, 0.1f));
+    double mean = 0.0;
+    for (size_t i = 44100; i < 88200; ++i) mean += out[i];
+    EXPECT_LT(std::fabs(mean / 44100.0), 1e-4);
+    // 5 Hz rumble falls by more than 20 dB; 100 Hz passes within 0.5 dB.
+    const std::vector<float> rumble = throughMaster(sine(5.0, 0.05f, 2.0));
+    EXPECT_LT(rmsOf(rumble, 44100, 88200), 0.1 * 0.05 / std::sqrt(2.0));
+    const std::vector<float> bass = throughMaster(sine(100.0, 0.02f, 2.0));
+    const std::vector<float> mid = throughMaster(sine(1000.0, 0.02f, 2.0));
+    EXPECT_NEAR(20.0 * std::log10(rmsOf(bass, 44100, 88200) / rmsOf(mid, 44100, 88200)), 0.0, 0.5);
 }

@@ -118,3 +118,30 @@ TEST(Score, SortKeepsSimultaneousEventsInOrder) {
     score.sort();
     EXPECT_EQ(pitches(score), (std::vector<float>{63, 61, 60, 62}));
 }
+
+TEST(Score, LegatoMelodyNotesSlideInFromTheNoteBefore) {
+    Part sliding = kTestPart;
+    sliding.slide = true;
+    Score score;
+    // Joined steps slide; the leap of an octave, the note after a rest and the first do not.
+    score.melody(sliding, 0, "E5:1 D5:1 D6:1 r:1 C5:1 D5:.5");
+    ASSERT_EQ(score.events.size(), 5u);
+    EXPECT_EQ(score.events[0].slideFrom, 0.0f);
+    EXPECT_EQ(score.events[1].slideFrom, 76.0f);
+    EXPECT_EQ(score.events[2].slideFrom, 0.0f);
+    EXPECT_EQ(score.events[3].slideFrom, 0.0f);
+    EXPECT_EQ(score.events[4].slideFrom, 72.0f);
+    // Without the part asking for it, nothing slides.
+    Score plain;
+    plain.melody(kTestPart, 0, "E5:1 D5:1");
+    EXPECT_EQ(plain.events[1].slideFrom, 0.0f);
+}
+
+TEST(Score, PingPongArpeggiosAlternateSides) {
+    Score arp;
+    arp.arpeggio(kTestPart, progression(0, "Am:2"), 57, 0.5, "0123", 0.8f, true);
+    ASSERT_EQ(arp.events.size(), 4u);
+    EXPECT_FLOAT_EQ(arp.events[0].pan, 0.25f);
+    EXPECT_FLOAT_EQ(arp.events[1].pan, -0.25f);
+    EXPECT_FLOAT_EQ(arp.events[2].pan, 0.25f);
+}

@@ -1,5 +1,6 @@
 // The generated dodozidi5.mp3, decoded as the show decodes it: its length, level, tempo grid,
-// accents, horn stabs, the four spectrum bands of the spectrum scene, and its quiet ends.
+// accents, horn stabs, the four spectrum bands of the spectrum scene, its quiet ends, and how
+// it is mastered: the finale the loudest part, loudness and true peak, no DC, a wide stereo image.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "tests/tools/soundtrack/SoundtrackProbe.h"
 #include "tools/soundtrack/Arrangement.h"
+#include "tools/soundtrack/Measure.h"
 
 namespace {
 
@@ -144,4 +146,60 @@ TEST(SoundtrackFile, StartsQuietlyAndRingsOutPastTheEndScreen) {
     // Still playing after the end screen opens at beat 557, silent at the very end of the file.
     EXPECT_GT(probe::rms(audio, beatSample(560), beatSample(30)), 0.02);
     EXPECT_LT(probe::rms(audio, audio.frames() - probe::kRate / 2, probe::kRate / 2), 1e-4);
+}
+
+namespace {
+double sectionLoudnessOf(const probe::Decoded& audio, const std::vector<double>& shortTerm, const char* name) {
+    for (const soundtrack::measure::Section& s : soundtrack::measure::songSections())
+        if (s.name == name) return soundtrack::measure::sectionLoudness(shortTerm, beatSample(s.from), beatSample(s.to),
+                                                                        audio.interleaved);
+    ADD_FAILURE() << "no section " << name;
+    return 0.0;
+}
+}  // namespace
+
+TEST(SoundtrackFile, TheFinaleIsTheClimax) {
+    const probe::Decoded& audio = soundtrackFile();
+    const std::vector<double> shortTerm = soundtrack::measure::shortTermLoudness(audio.interleaved);
+    const double finale = sectionLoudnessOf(audio, shortTerm, "finale");
+    // Louder than every other scene, the spectrum scene's heavy part included.
+    for (const soundtrack::measure::Section& s : soundtrack::measure::songSections()) {
+        if (s.name == "finale") continue;
+        const double level =
+            soundtrack::measure::sectionLoudness(shortTerm, beatSample(s.from), beatSample(s.to), audio.interleaved);
+        EXPECT_GT(finale, level + 0.3) << s.name << " is as loud as the finale";
+    }
+    EXPECT_NEAR(finale, -10.5, 1.0);
+    EXPECT_NEAR(sectionLoudnessOf(audio, shortTerm, "spectrum"), -11.0, 1.0);
+    // The opening grows: stars, then the fire, then the band.
+    const double stars = sectionLoudnessOf(audio, shortTerm, "stars");
+    const double fire = sectionLoudnessOf(audio, shortTerm, "fire");
+    const double title = sectionLoudnessOf(audio, shortTerm, "title");
+    EXPECT_LT(stars + 3.0, fire);
+    EXPECT_LT(fire + 1.0, title);
+}
+
+TEST(SoundtrackFile, MasteredToStreamingLoudnessWithATruePeakCeiling) {
+    const probe::Decoded& audio = soundtrackFile();
+    EXPECT_NEAR(soundtrack::measure::integratedLoudness(audio.interleaved), -14.0, 1.0);
+    // Measured on the decoded file: the encoder's overshoot counts.
+    EXPECT_LE(soundtrack::measure::truePeakDb(audio.interleaved), -1.0);
+}
+
+TEST(SoundtrackFile, NoDcOffset) {
+    const soundtrack::measure::DcOffset dc = soundtrack::measure::dcOffset(soundtrackFile().interleaved);
+    EXPECT_LT(std::fabs(dc.left), 1e-4);
+    EXPECT_LT(std::fabs(dc.right), 1e-4);
+}
+
+TEST(SoundtrackFile, TheBandSectionsAreWide) {
+    const probe::Decoded& audio = soundtrackFile();
+    const char* const wide[] = {"title", "dancers", "strip", "theme", "spectrum", "finale"};
+    for (const soundtrack::measure::Section& s : soundtrack::measure::songSections()) {
+        if (std::find_if(std::begin(wide), std::end(wide), [&](const char* n) { return s.name == n; }) == std::end(wide))
+            continue;
+        const double c = soundtrack::measure::correlation(audio.interleaved, beatSample(s.from), beatSample(s.to));
+        EXPECT_LT(c, 0.93) << s.name;
+        EXPECT_GT(c, 0.5) << s.name << ": so wide it would vanish in mono";
+    }
 }

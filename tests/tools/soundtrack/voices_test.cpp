@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/soundtrack/Measure.h"
 #include "tools/soundtrack/Units.h"
 #include "tools/soundtrack/Voice.h"
 
@@ -104,5 +105,16 @@ TEST(Voices, SameEventAndSeedSoundTheSame) {
     for (int i = 0; i < kInstrumentCount; ++i) {
         const Event event = eventFor(static_cast<Instrument>(i), 64.0f, 0.5);
         EXPECT_EQ(renderWhole(event), renderWhole(event)) << i;
+    }
+}
+
+TEST(Voices, HighBellsDoNotAlias) {
+    // Bright bells up to C8: their sidebands past 22 kHz would fold back as inharmonic whistles.
+    for (float note : {81.0f, 91.0f, 96.0f, 100.0f, 104.0f, 108.0f}) {
+        Score score;
+        Event bell = eventFor(Instrument::Bell, note, 1.0);
+        bell.tone = 1.0f;
+        score.events.push_back(bell);
+        EXPECT_LT(measure::bellAliasing(score).worstDb, -50.0) << note;
     }
 }
