@@ -19,7 +19,8 @@
 
 namespace {
 
-volatile std::sig_atomic_t stopSignal = 0;
+// Set by the signal handler, so it has to be reachable from there.
+volatile std::sig_atomic_t stopSignal = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 void onStopSignal(int sig) {
     if (stopSignal == 0) stopSignal = sig;

@@ -36,8 +36,8 @@ ParticleFountain::ParticleFountain(AsciiEngine& screen_, Random& random_, Calend
         const double angle = i * 6.283185307 * 0.00390625;
         // Adding a half and truncating toward zero is the fountain's own rounding (negative values
         // round up), and the tables must hold exactly those numbers.
-        cosTable[i] = static_cast<int32_t>(std::cos(angle) * 128.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
-        sinTable[i] = static_cast<int32_t>(std::sin(angle) * 128.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+        cosTable[i] = static_cast<int32_t>(std::cos(angle) * 128.0 + 0.5);
+        sinTable[i] = static_cast<int32_t>(std::sin(angle) * 128.0 + 0.5);
         order[i] = i;
     }
     // The calendar clock seeds the generator the rest of the show runs on; the seed is the

@@ -13,15 +13,22 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "tidy: $build/compile_commands.json is missing; configure that build first" >&2
   exit 1
 fi
-extra=()
-if [ "${CI:-}" = "true" ]; then extra=(-warnings-as-errors='*'); fi
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
 # Tests, benchmarks and fuzz targets are left out: they are not what users run.
-run-clang-tidy -quiet -j"$(nproc)" -p "$build" "${extra[@]}" \
-  "$root/(app|audio|cells|effects|images|platform|screen|snake|tools)/" 2>&1 |
-  grep -v -E '^(clang-tidy|[0-9]+ warnings? generated|Suppressed|Use -header-filter|Enabled checks|Running clang-tidy)' || true
-status=${PIPESTATUS[0]}
+status=0
+run-clang-tidy -quiet -j"$(nproc)" -p "$build" \
+  "$root/(app|audio|cells|effects|images|platform|screen|snake|tools)/" >"$out" 2>&1 || status=$?
+grep -v -E '^(clang-tidy|[0-9]+ warnings? generated|Suppressed|Use -header-filter|Enabled checks|Running clang-tidy)' "$out" || true
+found=$(grep -c -E '(warning|error): ' "$out" || true)
 if [ "$status" -ne 0 ]; then
-  echo "tidy: clang-tidy reported problems"
+  echo "tidy: clang-tidy could not check every file"
   exit "$status"
+fi
+if [ "$found" -ne 0 ]; then
+  echo "tidy: $found findings"
+  # Only CI treats findings as failures, so a local run reports and carries on.
+  if [ "${CI:-}" = "true" ]; then exit 1; fi
+  exit 0
 fi
 echo "tidy: clean"

@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
+// The process environment, handed on to the child as it is.
+extern char** environ;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 namespace {
 
@@ -78,6 +79,7 @@ bool PipedProcess::start(const std::vector<std::string>& argv, std::string& erro
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     const int spawned = posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), environ);

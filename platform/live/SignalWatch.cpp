@@ -16,6 +16,8 @@ constexpr int kFaultCount = sizeof kFaults / sizeof kFaults[0];
 constexpr int kFlagCount = sizeof kFlags / sizeof kFlags[0];
 constexpr int kWatchedCount = kEndCount + kFaultCount + kFlagCount;
 
+// What the handlers read and write must be reachable from them: these are the only globals.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 volatile sig_atomic_t endSignalSeen = 0;
 volatile sig_atomic_t endSignalCount = 0;
 volatile sig_atomic_t suspendSeen = 0;
@@ -34,6 +36,7 @@ size_t restoreSize = 0;
 int watched[kWatchedCount];
 struct sigaction previous[kWatchedCount];
 bool isInstalled = false;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 void emergencyRestore() {
     if (!armed.exchange(false)) return;

@@ -15,7 +15,7 @@
 namespace {
 
 // The terminal to put right when the process exits without restoring it.
-TerminalPlatform* liveSession = nullptr;
+TerminalPlatform* liveSession = nullptr;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 void restoreAtExit() {
     if (liveSession != nullptr) liveSession->restore();

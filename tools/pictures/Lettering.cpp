@@ -48,7 +48,7 @@ void paintLettering(Canvas& canvas, const Mask& mask, int x, int y, const Letter
 }
 
 Mask paintCentredText(Canvas& canvas, std::string_view text, const Lettering& layout, int y, const LetterStyle& style) {
-    const Mask mask = textMask(text, layout);
+    Mask mask = textMask(text, layout);
     paintLettering(canvas, mask, (canvas.width - mask.width) / 2, y, style);
     return mask;
 }

@@ -67,7 +67,7 @@ void Mixer::add(const Event& event, const float* signal, int offset, int count) 
     const float toReverb = channel.gain * channel.reverbSend;
     const float toEcho = channel.gain * channel.echoSend;
     for (int i = 0; i < count; ++i) {
-        const size_t at = static_cast<size_t>(offset + i);
+        const size_t at = static_cast<size_t>(offset) + static_cast<size_t>(i);
         const float s = signal[i] * (1.0f - channel.duck * duck[at]);
         left[at] += s * gl;
         right[at] += s * gr;

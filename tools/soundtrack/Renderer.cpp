@@ -63,9 +63,9 @@ std::vector<float> renderSection(const Score& score, int64_t from, int64_t to, b
         for (int i = 0; i < count; ++i) {
             const int64_t at = first + i - Master::kLatency;
             if (at < from || at >= to) continue;
-            const size_t to2 = static_cast<size_t>(2 * (at - from));
-            out[to2] = block[static_cast<size_t>(2 * i)];
-            out[to2 + 1] = block[static_cast<size_t>(2 * i + 1)];
+            const size_t to2 = 2 * static_cast<size_t>(at - from);
+            out[to2] = block[2 * static_cast<size_t>(i)];
+            out[to2 + 1] = block[2 * static_cast<size_t>(i) + 1];
         }
     }
     return out;
