@@ -20,8 +20,8 @@ void Demo::openingScene() {
         state = SceneState::Title;
         return;
     }
-    const bool flashBeat = clock.isWithin(12, 1, 1) || clock.isWithin(20, 2, 1) || clock.isWithin(28, 1, 1) ||
-                           clock.isWithin(36, 1, 1);
+    const bool flashBeat =
+        clock.isWithin(12, 1, 1) || clock.isWithin(20, 2, 1) || clock.isWithin(28, 1, 1) || clock.isWithin(36, 1, 1);
     if (flashBeat && clock.currentStep(4) % 4 == 0) {
         screen->fill(219, 15, 15);
         return;

@@ -192,8 +192,9 @@ int runRecord(const Options& options) {
     offline.onPresent([&](const uint16_t* cells) {
         const int64_t k = offline.frame();
         if (k < first || writeFailed) return;
-        RecordedFrame frame{k, music.musicTime(), stateNumber(demo.state), firstWritten || demo.state != lastState,
-                            cells, offline.frameSpectrum()};
+        RecordedFrame frame{
+            k,     music.musicTime(),      stateNumber(demo.state), firstWritten || demo.state != lastState,
+            cells, offline.frameSpectrum()};
         lastState = demo.state;
         firstWritten = false;
         for (const auto& sink : sinks) {
@@ -241,12 +242,13 @@ int runRecord(const Options& options) {
     }
     const int64_t last = stop > first ? stop - 1 : first - 1;
     if (interrupted) {
-        std::fprintf(stderr, "salspura: stopped at frame %lld: %s holds frames %lld..%lld\n", static_cast<long long>(stop),
-                     options.recordDir.c_str(), static_cast<long long>(first), static_cast<long long>(last));
+        std::fprintf(stderr, "salspura: stopped at frame %lld: %s holds frames %lld..%lld\n",
+                     static_cast<long long>(stop), options.recordDir.c_str(), static_cast<long long>(first),
+                     static_cast<long long>(last));
     } else if (stop > first) {
-        std::fprintf(stderr, "salspura: wrote frames %lld..%lld (%lld frames) to %s: %s\n", static_cast<long long>(first),
-                     static_cast<long long>(last), static_cast<long long>(stop - first), options.recordDir.c_str(),
-                     writtenFiles(options, first, stop).c_str());
+        std::fprintf(stderr, "salspura: wrote frames %lld..%lld (%lld frames) to %s: %s\n",
+                     static_cast<long long>(first), static_cast<long long>(last), static_cast<long long>(stop - first),
+                     options.recordDir.c_str(), writtenFiles(options, first, stop).c_str());
     } else {
         std::fprintf(stderr, "salspura: the show ended before frame %lld; %s holds no frames\n",
                      static_cast<long long>(first), options.recordDir.c_str());

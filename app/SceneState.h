@@ -23,4 +23,6 @@ enum class SceneState : int32_t {
     EndScreen = 999,
 };
 
-inline int32_t stateNumber(SceneState s) { return static_cast<int32_t>(s); }
+inline int32_t stateNumber(SceneState s) {
+    return static_cast<int32_t>(s);
+}

@@ -10,7 +10,9 @@ BeatClock::BeatClock(MusicPlayer& music_, int offsetMs_, int bpm_)
       msPerBeat(static_cast<double>(60000 / bpm_)),
       bpm(bpm_) {}
 
-int BeatClock::beatTime(int beat) const { return truncToInt32(beat * msPerBeat + offsetMs); }
+int BeatClock::beatTime(int beat) const {
+    return truncToInt32(beat * msPerBeat + offsetMs);
+}
 
 int BeatClock::currentBeat() const {
     const int64_t sinceBeatZero = int64_t{music.musicTime()} - offsetMs;

@@ -14,7 +14,9 @@ int64_t threadCpuNs() {
 
 }  // namespace
 
-DecodeAhead::~DecodeAhead() { stop(); }
+DecodeAhead::~DecodeAhead() {
+    stop();
+}
 
 bool DecodeAhead::start(const std::string& path, std::string* why) {
     stop();

@@ -8,8 +8,7 @@ namespace {
 constexpr int64_t kRate = PcmStore::kRate;
 
 int64_t steadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -18,7 +17,9 @@ int64_t steadyNs() {
 DeviceAudio::DeviceAudio(bool mute_, std::function<uint32_t()> monotonicMs_)
     : mute(mute_), monotonicMs(std::move(monotonicMs_)) {}
 
-DeviceAudio::~DeviceAudio() { close(); }
+DeviceAudio::~DeviceAudio() {
+    close();
+}
 
 bool DeviceAudio::open(const std::string& path) {
     close();
@@ -95,9 +96,13 @@ void DeviceAudio::close() {
     lastHeard = 0;
 }
 
-void DeviceAudio::startAt(int32_t ms) { startFrame = std::max<int64_t>(0, int64_t{ms} * kRate / 1000); }
+void DeviceAudio::startAt(int32_t ms) {
+    startFrame = std::max<int64_t>(0, int64_t{ms} * kRate / 1000);
+}
 
-void DeviceAudio::setVolume(int v) { volume.store(std::clamp(v, 0, 255)); }
+void DeviceAudio::setVolume(int v) {
+    volume.store(std::clamp(v, 0, 255));
+}
 
 int64_t DeviceAudio::heardFrame() {
     if (mode == Mode::Idle || mode == Mode::Opened) return 0;
@@ -132,9 +137,13 @@ int32_t DeviceAudio::lengthBytes() {
     return static_cast<int32_t>(pcm->waitFinished() * PcmStore::kBytesPerFrame);
 }
 
-int32_t DeviceAudio::positionBytes() { return static_cast<int32_t>(heardFrame() * PcmStore::kBytesPerFrame); }
+int32_t DeviceAudio::positionBytes() {
+    return static_cast<int32_t>(heardFrame() * PcmStore::kBytesPerFrame);
+}
 
-int32_t DeviceAudio::positionMs() { return static_cast<int32_t>(heardFrame() * 1000 / kRate); }
+int32_t DeviceAudio::positionMs() {
+    return static_cast<int32_t>(heardFrame() * 1000 / kRate);
+}
 
 void DeviceAudio::spectrum(float out[kSpectrumSize]) {
     if (pcm == nullptr) {

@@ -126,7 +126,9 @@ private:
 
 Mp3Decoder::Mp3Decoder() = default;
 
-Mp3Decoder::~Mp3Decoder() { close(); }
+Mp3Decoder::~Mp3Decoder() {
+    close();
+}
 
 bool Mp3Decoder::openAt44100(bool forceRate) {
     int err = MPG123_OK;
@@ -175,7 +177,9 @@ bool Mp3Decoder::open(const std::string& path, std::string* why) {
         return false;
     }
     if (info.st_size > kMaxFileBytes) {
-        if (why) *why = "is " + megabytes(info.st_size) + ", more than the " + megabytes(kMaxFileBytes) + " a music file may have";
+        if (why)
+            *why = "is " + megabytes(info.st_size) + ", more than the " + megabytes(kMaxFileBytes) +
+                   " a music file may have";
         ::close(fd);
         return false;
     }

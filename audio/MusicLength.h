@@ -9,7 +9,9 @@
 
 inline constexpr int64_t kShowLengthMs = 557 * 300 - 10;
 
-inline int64_t musicLengthMs(int32_t lengthBytes) { return static_cast<int64_t>(lengthBytes) / 4 * 1000 / 44100; }
+inline int64_t musicLengthMs(int32_t lengthBytes) {
+    return static_cast<int64_t>(lengthBytes) / 4 * 1000 / 44100;
+}
 
 // A one-line warning when the music ends before the show does; empty otherwise.
 inline std::string shortMusicWarning(int32_t lengthBytes) {

@@ -42,9 +42,13 @@ int MusicPlayer::play(const char* path, int volume) {
     return 1;
 }
 
-void MusicPlayer::enableSpectrum(int on) { spectrumOn = on != 0; }
+void MusicPlayer::enableSpectrum(int on) {
+    spectrumOn = on != 0;
+}
 
-int32_t MusicPlayer::musicTime() { return currentStream ? audio.positionMs() : 0; }
+int32_t MusicPlayer::musicTime() {
+    return currentStream ? audio.positionMs() : 0;
+}
 
 void MusicPlayer::spectrum(float out[kSpectrumSize]) {
     if (currentStream && spectrumOn) {

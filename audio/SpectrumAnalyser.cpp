@@ -18,7 +18,9 @@ SpectrumAnalyser::SpectrumAnalyser() : config(kiss_fftr_alloc(kWindow, 0, nullpt
     windowSum = static_cast<float>(sum);
 }
 
-SpectrumAnalyser::~SpectrumAnalyser() { kiss_fftr_free(config); }
+SpectrumAnalyser::~SpectrumAnalyser() {
+    kiss_fftr_free(config);
+}
 
 void SpectrumAnalyser::compute(const PcmStore& pcm, int64_t endFrame, float out[kSpectrumSize]) {
     pcm.read(endFrame - kWindow, kWindow, frames);

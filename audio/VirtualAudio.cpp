@@ -18,7 +18,9 @@ bool VirtualAudio::open(const std::string& path) {
     return true;
 }
 
-void VirtualAudio::play() { playing = decoding.store() != nullptr; }
+void VirtualAudio::play() {
+    playing = decoding.store() != nullptr;
+}
 
 void VirtualAudio::close() {
     decoding.stop();
@@ -51,7 +53,9 @@ int32_t VirtualAudio::positionBytes() {
     return static_cast<int32_t>(frame * PcmStore::kBytesPerFrame);
 }
 
-int32_t VirtualAudio::positionMs() { return static_cast<int32_t>(heardMs()); }
+int32_t VirtualAudio::positionMs() {
+    return static_cast<int32_t>(heardMs());
+}
 
 void VirtualAudio::spectrum(float out[kSpectrumSize]) {
     const PcmStore* pcm = decoding.store();

@@ -2,16 +2,29 @@
 
 namespace {
 
-bool isBlank(int ch) { return ch == 0 || ch == 32 || ch == 255; }
+bool isBlank(int ch) {
+    return ch == 0 || ch == 32 || ch == 255;
+}
 
 // Marks whose ink is a small part of the cell: on a coloured field the cell reads as the field.
 bool isThin(int ch) {
     switch (ch) {
-    case '.': case ',': case '\'': case '`': case '-': case '_': case ':': case ';':
-    case '"': case '~': case '^': case 249: case 250:
-        return true;
-    default:
-        return false;
+        case '.':
+        case ',':
+        case '\'':
+        case '`':
+        case '-':
+        case '_':
+        case ':':
+        case ';':
+        case '"':
+        case '~':
+        case '^':
+        case 249:
+        case 250:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -31,7 +31,9 @@ FrameEncoder::FrameEncoder(ColourDepth depth_, CellLayout layout_) : depth(depth
     for (CellLook& look : shown) look = CellLook{CellLook::kSolid, 0, 0};
 }
 
-void FrameEncoder::invalidate() { valid = false; }
+void FrameEncoder::invalidate() {
+    valid = false;
+}
 
 void FrameEncoder::encode(const uint16_t* cells, std::string& out) {
     const int rows = terminalRows();
@@ -117,8 +119,7 @@ void FrameEncoder::moveTo(int row, int col, std::string& out) {
         // The cells in between are unchanged; writing them again can be cheaper than a jump.
         scratch_.clear();
         Pen pen = pen_;
-        for (int c = cursorCol_ - originCol; c < col; ++c)
-            emitLook(shown[row * kColumns + c], pen, scratch_, 0);
+        for (int c = cursorCol_ - originCol; c < col; ++c) emitLook(shown[row * kColumns + c], pen, scratch_, 0);
         if (static_cast<int>(scratch_.size()) <= moveLength) {
             out += scratch_;
             pen_ = pen;

@@ -19,4 +19,6 @@ inline int truncToInt(double v) {
 }
 
 // For clock values: the whole 32-bit range.
-inline int32_t truncToInt32(double v) { return truncClamped(v, INT32_MIN, INT32_MAX); }
+inline int32_t truncToInt32(double v) {
+    return truncClamped(v, INT32_MIN, INT32_MAX);
+}

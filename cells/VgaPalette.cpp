@@ -28,8 +28,14 @@ const PixelPalettes& pixelPalettes() {
 
 }  // namespace
 
-Rgb vgaRgb(int colour) { return kVga[colour & 15]; }
+Rgb vgaRgb(int colour) {
+    return kVga[colour & 15];
+}
 
-const uint32_t* vgaArgbPalette() { return pixelPalettes().argb; }
+const uint32_t* vgaArgbPalette() {
+    return pixelPalettes().argb;
+}
 
-const uint8_t* vgaIndexPalette() { return pixelPalettes().index; }
+const uint8_t* vgaIndexPalette() {
+    return pixelPalettes().index;
+}

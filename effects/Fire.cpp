@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 uint8_t heatQuotient(int sum, double divisor) {
     const double q = static_cast<double>(sum) / divisor;
     // Out of 32-bit range the truncation has no value; treat it as no heat.
@@ -32,11 +31,16 @@ Fire::Fire(AsciiEngine& screen_, Random& random_, TickSource& ticks_, KeySource&
     nextHeat = secondBuffer.data();
     // Band 0 is never drawn; then dark red, light red, yellow and white as the heat rises.
     for (int band = 0; band < 25; ++band) {
-        if (band == 0) palette[band] = 0;
-        else if (band == 1) palette[band] = 4;
-        else if (band <= 6) palette[band] = 12;
-        else if (band <= 15) palette[band] = 14;
-        else palette[band] = 15;
+        if (band == 0)
+            palette[band] = 0;
+        else if (band == 1)
+            palette[band] = 4;
+        else if (band <= 6)
+            palette[band] = 12;
+        else if (band <= 15)
+            palette[band] = 14;
+        else
+            palette[band] = 15;
     }
     random.seed(ticks.tickCount());
 }
@@ -48,8 +52,10 @@ void Fire::setParams(double cooling_, double coolingTarget_, double coolingStep_
 }
 
 void Fire::approachCooling() {
-    if (coolingStep > 0 && cooling > coolingTarget) cooling = cooling - coolingStep;
-    else if (coolingStep <= 0 && cooling < coolingTarget) cooling = cooling - coolingStep;
+    if (coolingStep > 0 && cooling > coolingTarget)
+        cooling = cooling - coolingStep;
+    else if (coolingStep <= 0 && cooling < coolingTarget)
+        cooling = cooling - coolingStep;
 }
 
 void Fire::spreadUpward() {
@@ -114,8 +120,8 @@ void Fire::spreadOutward() {
             }
             cooling = lastCooling;
             const int h = j < middleColumn ? j + 2 : j - 2;
-            const int sum = up[h - 1] + up[h] + up[h + 1] + mid[h - 1] + mid[h + 1] + down[h - 1] +
-                            down[h] + down[h + 1];
+            const int sum =
+                up[h - 1] + up[h] + up[h + 1] + mid[h - 1] + mid[h + 1] + down[h - 1] + down[h] + down[h + 1];
             out[j] = heatQuotient(sum, cooling + 8);
         }
     }
@@ -126,8 +132,10 @@ void Fire::feedBottom() {
     uint8_t* bottomRow = heat + (2 * height - 1) * cols;
     for (int k = 0; k < fuelRepeats; ++k) {
         for (int cold = 0; cold < 3; ++cold) bottomRow[random.next() * (cols - 1) / 32767] = 0;
-        if (fuelStopped == 0) bottomRow[random.next() * (cols - 1) / 32767] = 255;
-        else bottomRow[cols - 1] = 0;
+        if (fuelStopped == 0)
+            bottomRow[random.next() * (cols - 1) / 32767] = 255;
+        else
+            bottomRow[cols - 1] = 0;
     }
 }
 
@@ -141,8 +149,10 @@ void Fire::feedMiddle() {
     };
     for (int k = 0; k < fuelRepeats; ++k) {
         for (int cold = 0; cold < 3; ++cold) spot() = 0;
-        if (fuelStopped == 0) spot() = 255;
-        else heat[rows * cols - 1] = 0;
+        if (fuelStopped == 0)
+            spot() = 255;
+        else
+            heat[rows * cols - 1] = 0;
     }
 }
 

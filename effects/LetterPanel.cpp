@@ -16,9 +16,13 @@ void setFlags(uint8_t (&flags)[LetterPanel::kBlocks], int32_t block, int value) 
 LetterPanel::LetterPanel(AsciiEngine& screen_)
     : screen(screen_), pattern(letterPatternRows().data()), blockShown{}, blockInverted{} {}
 
-void LetterPanel::setLetter(int32_t block, int value) { setFlags(blockShown, block, value); }
+void LetterPanel::setLetter(int32_t block, int value) {
+    setFlags(blockShown, block, value);
+}
 
-void LetterPanel::setDigit(int32_t block, int value) { setFlags(blockInverted, block, value); }
+void LetterPanel::setDigit(int32_t block, int value) {
+    setFlags(blockInverted, block, value);
+}
 
 void LetterPanel::draw() {
     for (int r = 0; r < kLetterPatternRows; ++r) {

@@ -56,4 +56,6 @@ const std::array<const char*, kLetterPatternRows> kRows = {
 };
 }  // namespace
 
-const std::array<const char*, kLetterPatternRows>& letterPatternRows() { return kRows; }
+const std::array<const char*, kLetterPatternRows>& letterPatternRows() {
+    return kRows;
+}

@@ -32,8 +32,7 @@ public:
 
     // Over the whole screen: the picture row moves by amplitude * sin(phase + frequency * column),
     // and screen column 0 shows picture column columnOffset.
-    void waveRows(int ch, int transparent, double phase, double amplitude, double frequency,
-                  int columnOffset) const;
+    void waveRows(int ch, int transparent, double phase, double amplitude, double frequency, int columnOffset) const;
     // Over the whole screen: the picture column moves by amplitude * sin(phase + frequency * row).
     void waveColumns(int ch, int transparent, double phase, double amplitude, double frequency) const;
 
@@ -53,6 +52,5 @@ private:
     // The screen cells that draw() with these offsets can reach (end exclusive, maybe empty).
     Area drawArea(int xOffset, int yOffset) const;
     template <bool Clamp>
-    void rotoZoom(int ch, int transparent, int xOffset, int yOffset, double angle, double scaleX,
-                  double scaleY) const;
+    void rotoZoom(int ch, int transparent, int xOffset, int yOffset, double angle, double scaleX, double scaleY) const;
 };

@@ -46,7 +46,9 @@ constexpr PictureInfo kPictures[] = {
 
 }  // namespace
 
-std::span<const PictureInfo> showPictures() { return kPictures; }
+std::span<const PictureInfo> showPictures() {
+    return kPictures;
+}
 
 const PictureInfo* findShowPicture(std::string_view fileName) {
     for (const PictureInfo& info : kPictures) {

@@ -7,12 +7,12 @@
 #include <string_view>
 
 enum class PictureRole {
-    TitleLetter,     // 8x6 letters of the title panel
-    Scene,           // 80x50 full-screen pictures
-    Strip,           // the 800x50 scrolling strip
-    PannedLogo,      // the 300x80 logo the pan scene moves over
-    SnakePanel,      // the snake game's 80x50 panel, field left black
-    Texture,         // 256x256 rotozoomer textures, tiling seamlessly
+    TitleLetter,  // 8x6 letters of the title panel
+    Scene,        // 80x50 full-screen pictures
+    Strip,        // the 800x50 scrolling strip
+    PannedLogo,   // the 300x80 logo the pan scene moves over
+    SnakePanel,   // the snake game's 80x50 panel, field left black
+    Texture,      // 256x256 rotozoomer textures, tiling seamlessly
 };
 
 struct PictureInfo {

@@ -59,8 +59,8 @@ bool readRawFile(const std::string& path, int width, int height, uint8_t* out, s
     }
     ::close(fd);
     if (got < count) {
-        return fail(path + ": expected " + std::to_string(count) + " bytes, found " + std::to_string(got), out,
-                    count, error);
+        return fail(path + ": expected " + std::to_string(count) + " bytes, found " + std::to_string(got), out, count,
+                    error);
     }
     for (size_t i = 0; i < count; ++i) out[i] &= 0x0F;
     return true;

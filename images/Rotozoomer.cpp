@@ -17,7 +17,9 @@ Rotozoomer::Rotozoomer(AsciiEngine& screen_, const std::string& path)
     }
 }
 
-void Rotozoomer::setMode(int m) { mode = m; }
+void Rotozoomer::setMode(int m) {
+    mode = m;
+}
 
 void Rotozoomer::step() {
     render(sineTable[sineIndex & 255], sineTable[(sineIndex + 128) & 255], zoomTable[zoomIndex & 255]);

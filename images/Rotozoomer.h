@@ -9,7 +9,9 @@
 class AsciiEngine;
 
 // Fixed point with 12 fractional bits to its integer part, rounding toward minus infinity.
-inline int64_t fixedFloor(int64_t v) { return v >> 12; }
+inline int64_t fixedFloor(int64_t v) {
+    return v >> 12;
+}
 
 class Rotozoomer {
 public:

@@ -4,7 +4,9 @@
 
 AsciiEngine::AsciiEngine(int width_, int height_) : width(width_), height(height_), cells{} {}
 
-void AsciiEngine::clear() { std::memset(cells, 0, sizeof(uint16_t) * width * height); }
+void AsciiEngine::clear() {
+    std::memset(cells, 0, sizeof(uint16_t) * width * height);
+}
 
 void AsciiEngine::fill(int ch, int fg, int bg) {
     const uint16_t value = static_cast<uint16_t>((composeAttribute(fg, bg) << 8) | (ch & 0xFF));

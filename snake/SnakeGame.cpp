@@ -15,11 +15,20 @@ constexpr int kValueColumn = 67;
 // The cell one step from p in direction d; any other d stays on p.
 SnakePoint moved(SnakePoint p, int d) {
     switch (d) {
-        case 0: --p.y; break;
-        case 1: ++p.x; break;
-        case 2: ++p.y; break;
-        case 3: --p.x; break;
-        default: break;
+        case 0:
+            --p.y;
+            break;
+        case 1:
+            ++p.x;
+            break;
+        case 2:
+            ++p.y;
+            break;
+        case 3:
+            --p.x;
+            break;
+        default:
+            break;
     }
     return p;
 }
@@ -115,7 +124,9 @@ bool SnakeGame::isOpen(SnakePoint cell) const {
     return true;
 }
 
-bool SnakeGame::canMove(int d) const { return isOpen(moved(body[0], d)); }
+bool SnakeGame::canMove(int d) const {
+    return isOpen(moved(body[0], d));
+}
 
 bool SnakeGame::autopilot() {
     const SnakePoint head = body[0];

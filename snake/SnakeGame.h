@@ -19,7 +19,9 @@ struct SnakePoint {
     int16_t y = 0;
 };
 
-inline bool operator==(SnakePoint a, SnakePoint b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(SnakePoint a, SnakePoint b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 class SnakeGame {
 public:

@@ -25,7 +25,8 @@ struct ShowRun {
 
 ShowRun runShow() {
     ShowRun result;
-    OfflinePlatform offline(0, 0, KeyScript{}, [](std::function<int64_t()> clock) { return makeVirtualAudio(std::move(clock)); });
+    OfflinePlatform offline(0, 0, KeyScript{},
+                            [](std::function<int64_t()> clock) { return makeVirtualAudio(std::move(clock)); });
     MusicPlayer music(offline.audio());
     {
         Demo demo(portsOf(offline, music), SALSPURA_DATA_DIR, false, 255, -1);
@@ -36,7 +37,8 @@ ShowRun runShow() {
             const auto start = std::chrono::steady_clock::now();
             demo.frame();
             const auto end = std::chrono::steady_clock::now();
-            result.frameMicros[presentedState].push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            result.frameMicros[presentedState].push_back(
+                std::chrono::duration<double, std::micro>(end - start).count());
         }
     }
     return result;

@@ -46,7 +46,11 @@ struct BenchFrames {
     }
 
     RecordedFrame frame(int64_t k, bool changed = false) const {
-        return RecordedFrame{k, static_cast<int32_t>(20 * k), 0, changed || k == 0,
-                             cells[static_cast<size_t>(k) % cells.size()].data(), spectrum.data()};
+        return RecordedFrame{k,
+                             static_cast<int32_t>(20 * k),
+                             0,
+                             changed || k == 0,
+                             cells[static_cast<size_t>(k) % cells.size()].data(),
+                             spectrum.data()};
     }
 };

@@ -48,7 +48,8 @@ void BM_RasterArgb(benchmark::State& state) {
         rasterizeCells(s.frames.frame(k++).cells, s.font, vgaArgbPalette(), pixels.data(), 640, 1);
         benchmark::DoNotOptimize(pixels.data());
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RasterArgb);
 
@@ -61,7 +62,8 @@ void BM_RasterIndexes(benchmark::State& state) {
         rasterizeCells(s.frames.frame(k++).cells, s.font, vgaIndexPalette(), pixels.data(), 640 * scale, scale);
         benchmark::DoNotOptimize(pixels.data());
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RasterIndexes)->Arg(1)->Arg(2);
 
@@ -76,7 +78,8 @@ void runSink(benchmark::State& state, Writer& writer) {
         }
     }
     writer.finish();
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Png(benchmark::State& state) {

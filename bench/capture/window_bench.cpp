@@ -39,9 +39,10 @@ void BM_WindowPresent(benchmark::State& state) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(platform->window.renderer, &info);
-    state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + " " + (info.name != nullptr ? info.name : "?") + ", scale " +
-                   std::to_string(platform->window.fit.scale));
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + " " + (info.name != nullptr ? info.name : "?") +
+                   ", scale " + std::to_string(platform->window.fit.scale));
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WindowPresent)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::unique_ptr<AsciiEngine> openScreen() { return std::make_unique<AsciiEngine>(80, 50); }
+std::unique_ptr<AsciiEngine> openScreen() {
+    return std::make_unique<AsciiEngine>(80, 50);
+}
 
 void BM_PlasmaDraw(benchmark::State& state) {
     auto screen = openScreen();

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::unique_ptr<AsciiEngine> makeScreen() { return std::make_unique<AsciiEngine>(80, 50); }
+std::unique_ptr<AsciiEngine> makeScreen() {
+    return std::make_unique<AsciiEngine>(80, 50);
+}
 
 void BM_FireBurn(benchmark::State& state) {
     auto screen = makeScreen();

@@ -39,27 +39,28 @@ inline std::vector<BenchFrame> makeBenchFrames(BenchPattern pattern, BenchGlyphs
     for (uint16_t& c : cells) c = benchCell(benchGlyph(rnd, glyphs), rnd.next(), rnd.next());
     for (int k = 0; k < count; ++k) {
         switch (pattern) {
-        case BenchPattern::EveryCell:
-            for (uint16_t& c : cells) c = benchCell(benchGlyph(rnd, glyphs), rnd.next(), rnd.next());
-            break;
-        case BenchPattern::RunsOf8:
-            for (size_t i = 0; i < cells.size(); i += 8) {
-                const uint32_t fg = rnd.next();
-                const uint32_t bg = rnd.next();
-                for (size_t j = 0; j < 8; ++j) cells[i + j] = benchCell(benchGlyph(rnd, glyphs), fg, bg);
-            }
-            break;
-        case BenchPattern::FivePercent:
-            for (int n = 0; n < 200; ++n) cells[rnd.next() % cells.size()] = benchCell(benchGlyph(rnd, glyphs), rnd.next(), rnd.next());
-            break;
-        case BenchPattern::FlashAfterBusy:
-            if (k % 2 == 0) {
+            case BenchPattern::EveryCell:
                 for (uint16_t& c : cells) c = benchCell(benchGlyph(rnd, glyphs), rnd.next(), rnd.next());
-            } else {
-                const uint32_t colour = 1 + static_cast<uint32_t>(k / 2) % 15;
-                for (uint16_t& c : cells) c = benchCell(219, colour, 0);
-            }
-            break;
+                break;
+            case BenchPattern::RunsOf8:
+                for (size_t i = 0; i < cells.size(); i += 8) {
+                    const uint32_t fg = rnd.next();
+                    const uint32_t bg = rnd.next();
+                    for (size_t j = 0; j < 8; ++j) cells[i + j] = benchCell(benchGlyph(rnd, glyphs), fg, bg);
+                }
+                break;
+            case BenchPattern::FivePercent:
+                for (int n = 0; n < 200; ++n)
+                    cells[rnd.next() % cells.size()] = benchCell(benchGlyph(rnd, glyphs), rnd.next(), rnd.next());
+                break;
+            case BenchPattern::FlashAfterBusy:
+                if (k % 2 == 0) {
+                    for (uint16_t& c : cells) c = benchCell(benchGlyph(rnd, glyphs), rnd.next(), rnd.next());
+                } else {
+                    const uint32_t colour = 1 + static_cast<uint32_t>(k / 2) % 15;
+                    for (uint16_t& c : cells) c = benchCell(219, colour, 0);
+                }
+                break;
         }
         frames.push_back(cells);
     }

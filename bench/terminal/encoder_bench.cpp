@@ -39,12 +39,22 @@ void encodeFrames(benchmark::State& state, BenchPattern pattern, BenchGlyphs gly
     state.counters["bytes_per_frame"] = counted > 0 ? bytes / counted : 0;
 }
 
-void BM_EveryCellNew(benchmark::State& s, BenchGlyphs g) { encodeFrames(s, BenchPattern::EveryCell, g, ColourDepth::Ansi16); }
-void BM_RunsOf8PerColour(benchmark::State& s, BenchGlyphs g) { encodeFrames(s, BenchPattern::RunsOf8, g, ColourDepth::Ansi16); }
-void BM_FivePercentChanged(benchmark::State& s, BenchGlyphs g) { encodeFrames(s, BenchPattern::FivePercent, g, ColourDepth::Ansi16); }
+void BM_EveryCellNew(benchmark::State& s, BenchGlyphs g) {
+    encodeFrames(s, BenchPattern::EveryCell, g, ColourDepth::Ansi16);
+}
+void BM_RunsOf8PerColour(benchmark::State& s, BenchGlyphs g) {
+    encodeFrames(s, BenchPattern::RunsOf8, g, ColourDepth::Ansi16);
+}
+void BM_FivePercentChanged(benchmark::State& s, BenchGlyphs g) {
+    encodeFrames(s, BenchPattern::FivePercent, g, ColourDepth::Ansi16);
+}
 // Each iteration is one frame: busy and flash frames alternate; bytes count the flashes only.
-void BM_FlashAfterBusyFrame(benchmark::State& s, BenchGlyphs g) { encodeFrames(s, BenchPattern::FlashAfterBusy, g, ColourDepth::Ansi16); }
-void BM_EveryCellNew24Bit(benchmark::State& s, BenchGlyphs g) { encodeFrames(s, BenchPattern::EveryCell, g, ColourDepth::TrueColour); }
+void BM_FlashAfterBusyFrame(benchmark::State& s, BenchGlyphs g) {
+    encodeFrames(s, BenchPattern::FlashAfterBusy, g, ColourDepth::Ansi16);
+}
+void BM_EveryCellNew24Bit(benchmark::State& s, BenchGlyphs g) {
+    encodeFrames(s, BenchPattern::EveryCell, g, ColourDepth::TrueColour);
+}
 
 BENCHMARK_CAPTURE(BM_EveryCellNew, cp437, BenchGlyphs::Cp437);
 BENCHMARK_CAPTURE(BM_RunsOf8PerColour, cp437, BenchGlyphs::Cp437);

@@ -51,7 +51,8 @@ void drawFrames(benchmark::State& state, BenchPattern pattern, BenchGlyphs glyph
     set_term(screen);
     start_color();
     for (int fg = 0; fg < 16; ++fg)
-        for (int bg = 0; bg < 16; ++bg) init_pair(static_cast<short>(1 + fg * 16 + bg), static_cast<short>(fg), static_cast<short>(bg));
+        for (int bg = 0; bg < 16; ++bg)
+            init_pair(static_cast<short>(1 + fg * 16 + bg), static_cast<short>(fg), static_cast<short>(bg));
     const std::vector<BenchFrame> frames = makeBenchFrames(pattern, glyphs, kFrames, 1);
     draw(frames[0]);
     size_t k = 1;
@@ -78,10 +79,18 @@ void drawFrames(benchmark::State& state, BenchPattern pattern, BenchGlyphs glyph
     std::fclose(in);
 }
 
-void BM_NcursesEveryCellNew(benchmark::State& s, BenchGlyphs g) { drawFrames(s, BenchPattern::EveryCell, g); }
-void BM_NcursesRunsOf8PerColour(benchmark::State& s, BenchGlyphs g) { drawFrames(s, BenchPattern::RunsOf8, g); }
-void BM_NcursesFivePercentChanged(benchmark::State& s, BenchGlyphs g) { drawFrames(s, BenchPattern::FivePercent, g); }
-void BM_NcursesFlashAfterBusyFrame(benchmark::State& s, BenchGlyphs g) { drawFrames(s, BenchPattern::FlashAfterBusy, g); }
+void BM_NcursesEveryCellNew(benchmark::State& s, BenchGlyphs g) {
+    drawFrames(s, BenchPattern::EveryCell, g);
+}
+void BM_NcursesRunsOf8PerColour(benchmark::State& s, BenchGlyphs g) {
+    drawFrames(s, BenchPattern::RunsOf8, g);
+}
+void BM_NcursesFivePercentChanged(benchmark::State& s, BenchGlyphs g) {
+    drawFrames(s, BenchPattern::FivePercent, g);
+}
+void BM_NcursesFlashAfterBusyFrame(benchmark::State& s, BenchGlyphs g) {
+    drawFrames(s, BenchPattern::FlashAfterBusy, g);
+}
 
 BENCHMARK_CAPTURE(BM_NcursesEveryCellNew, cp437, BenchGlyphs::Cp437);
 BENCHMARK_CAPTURE(BM_NcursesRunsOf8PerColour, cp437, BenchGlyphs::Cp437);

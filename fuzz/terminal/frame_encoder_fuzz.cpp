@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int at = ((data[pos] << 8) | data[pos + 1]) % kScreenCells;
             const uint16_t value = static_cast<uint16_t>((data[pos + 2] << 8) | data[pos + 3]);
             if (value == 0xFFFF)
-                for (int i = at; i < (at / 80 + 1) * 80; ++i) cells[static_cast<size_t>(i)] = static_cast<uint16_t>(at * 7919);
+                for (int i = at; i < (at / 80 + 1) * 80; ++i)
+                    cells[static_cast<size_t>(i)] = static_cast<uint16_t>(at * 7919);
             else
                 cells[static_cast<size_t>(at)] = value;
         }

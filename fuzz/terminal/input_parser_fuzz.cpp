@@ -12,8 +12,8 @@
 namespace {
 
 bool knownKey(int k) {
-    return k == KeyEscape || k == KeyUp || k == KeyDown || k == KeyLeft || k == KeyRight || k == KeyF5 ||
-           k == KeyF6 || k == KeyF8 || k == KeyF9;
+    return k == KeyEscape || k == KeyUp || k == KeyDown || k == KeyLeft || k == KeyRight || k == KeyF5 || k == KeyF6 ||
+           k == KeyF8 || k == KeyF9;
 }
 
 void check(bool ok) {

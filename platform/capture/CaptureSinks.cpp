@@ -13,9 +13,13 @@
 
 namespace {
 
-bool drawsGlyphs(const std::string& format) { return format == "png" || format == "mp4" || format == "xb"; }
+bool drawsGlyphs(const std::string& format) {
+    return format == "png" || format == "mp4" || format == "xb";
+}
 
-std::string musicPath(const std::string& dataDir) { return dataDir + "/dodozidi5.mp3"; }
+std::string musicPath(const std::string& dataDir) {
+    return dataDir + "/dodozidi5.mp3";
+}
 
 }  // namespace
 

@@ -25,7 +25,8 @@ std::string hexColour(int vga) {
 // Seconds with three decimals from whole milliseconds, so the text never depends on rounding.
 void appendSeconds(std::string& out, int64_t ms) {
     char text[32];
-    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000), static_cast<long long>(ms % 1000));
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
+                  static_cast<long long>(ms % 1000));
     out += text;
 }
 
@@ -55,7 +56,9 @@ CastWriter::CastWriter(const std::string& dir) : path_(dir + "/show.cast") {
     if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) fail(std::strerror(errno));
 }
 
-CastWriter::~CastWriter() { finish(); }
+CastWriter::~CastWriter() {
+    finish();
+}
 
 bool CastWriter::fail(const std::string& why) {
     if (error_.empty()) error_ = path_ + ": " + why;

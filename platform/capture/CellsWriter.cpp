@@ -31,7 +31,9 @@ CellsWriter::CellsWriter(const std::string& dir) : dir_(dir) {
     if (spectrum_ == nullptr) fail(dir + "/spectrum.f32");
 }
 
-CellsWriter::~CellsWriter() { finish(); }
+CellsWriter::~CellsWriter() {
+    finish();
+}
 
 bool CellsWriter::fail(const std::string& what) {
     if (error_.empty()) error_ = what + ": " + std::strerror(errno);
@@ -50,7 +52,8 @@ bool CellsWriter::write(const RecordedFrame& frame) {
         putLe32(specBytes + 4 * i, bits);
     }
     if (std::fwrite(specBytes, sizeof(specBytes), 1, spectrum_) != 1) return fail(dir_ + "/spectrum.f32");
-    if (std::fprintf(states_, "%lld\t%d\t%d\n", static_cast<long long>(frame.index), frame.musicTime, frame.state) < 0) {
+    if (std::fprintf(states_, "%lld\t%d\t%d\n", static_cast<long long>(frame.index), frame.musicTime, frame.state) <
+        0) {
         return fail(dir_ + "/states.tsv");
     }
     return true;

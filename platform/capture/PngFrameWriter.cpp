@@ -72,7 +72,8 @@ bool writeVgaPng(const std::string& path, const uint8_t* indexes, int width, int
     const bool closed = std::fclose(file) == 0;
     if (!encoded || !closed) {
         if (!encoded)
-            error = path + ": " + failure.message + (encodeErrno != 0 ? std::string(": ") + std::strerror(encodeErrno) : "");
+            error = path + ": " + failure.message +
+                    (encodeErrno != 0 ? std::string(": ") + std::strerror(encodeErrno) : "");
         else
             error = path + ": " + std::strerror(errno);
         std::remove(part.c_str());

@@ -50,7 +50,9 @@ bool isFrameFile(const std::string& name, int64_t& index, std::string& extension
 
 }  // namespace
 
-RecordingFolder::RecordingFolder(std::string dir) : dir_(std::move(dir)) { staging_ = dir_ + "/" + kStagingName; }
+RecordingFolder::RecordingFolder(std::string dir) : dir_(std::move(dir)) {
+    staging_ = dir_ + "/" + kStagingName;
+}
 
 RecordingFolder::~RecordingFolder() {
     if (lock_ >= 0) close(lock_);

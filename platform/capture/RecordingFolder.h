@@ -33,7 +33,8 @@ public:
 
     // Frame files (frame_NNNNNN.png or .xb) in DIR that a run writing frames first..end-1 in
     // the given extensions did not write, sorted by name.
-    std::vector<std::string> strayFrameFiles(int64_t first, int64_t end, const std::vector<std::string>& extensions) const;
+    std::vector<std::string> strayFrameFiles(int64_t first, int64_t end,
+                                             const std::vector<std::string>& extensions) const;
 
 private:
     std::string dir_;

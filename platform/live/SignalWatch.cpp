@@ -135,9 +135,13 @@ void uninstall() {
     clearFlags();
 }
 
-bool installed() { return isInstalled; }
+bool installed() {
+    return isInstalled;
+}
 
-int endSignal() { return endSignalSeen; }
+int endSignal() {
+    return endSignalSeen;
+}
 
 bool takeSuspend() {
     const bool seen = suspendSeen != 0;
@@ -183,6 +187,8 @@ void armRestore(int outputFd, int modeFd, const termios* modes, const char* byte
     armed.store(true);
 }
 
-void disarmRestore() { armed.store(false); }
+void disarmRestore() {
+    armed.store(false);
+}
 
 }  // namespace SignalWatch

@@ -13,8 +13,8 @@ struct KeyName {
 };
 
 constexpr KeyName kNames[] = {
-    {"ESC", KeyEscape}, {"F5", KeyF5},     {"F6", KeyF6},       {"F8", KeyF8},     {"F9", KeyF9},
-    {"UP", KeyUp},      {"DOWN", KeyDown}, {"LEFT", KeyLeft},   {"RIGHT", KeyRight},
+    {"ESC", KeyEscape}, {"F5", KeyF5},     {"F6", KeyF6},     {"F8", KeyF8},       {"F9", KeyF9},
+    {"UP", KeyUp},      {"DOWN", KeyDown}, {"LEFT", KeyLeft}, {"RIGHT", KeyRight},
 };
 
 bool parseMs(const std::string& text, int64_t& out) {
@@ -75,7 +75,8 @@ bool parseKeyScript(const std::string& text, KeyScript& script, std::string& err
             }
         }
         if (!ok) {
-            error = "--keys: cannot read '" + item + "' (NAME@MS or NAME@MS-MS2, NAME one of ESC F5 F6 F8 F9 UP DOWN LEFT RIGHT)";
+            error = "--keys: cannot read '" + item +
+                    "' (NAME@MS or NAME@MS-MS2, NAME one of ESC F5 F6 F8 F9 UP DOWN LEFT RIGHT)";
             return false;
         }
         script.events.push_back(event);

@@ -68,6 +68,10 @@ void OfflinePlatform::notify(const std::string& text, const std::string& caption
     notice_ = caption + ": " + text;
 }
 
-Presenter& OfflinePlatform::presenter() { return *presenter_; }
+Presenter& OfflinePlatform::presenter() {
+    return *presenter_;
+}
 
-AudioService& OfflinePlatform::audio() { return *audio_; }
+AudioService& OfflinePlatform::audio() {
+    return *audio_;
+}

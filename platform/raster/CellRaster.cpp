@@ -5,8 +5,7 @@
 namespace {
 
 template <typename Pixel>
-void rasterize(const uint16_t* cells, const VgaFont& font, const Pixel palette[16], Pixel* out, int pitch,
-               int scale) {
+void rasterize(const uint16_t* cells, const VgaFont& font, const Pixel palette[16], Pixel* out, int pitch, int scale) {
     const int cellPixels = 8 * scale;
     for (int row = 0; row < 50; ++row) {
         for (int col = 0; col < 80; ++col) {
@@ -27,7 +26,8 @@ void rasterize(const uint16_t* cells, const VgaFont& font, const Pixel palette[1
                     for (int s = 0; s < scale; ++s) *p++ = v;
                 }
                 // The other pixel rows of a scaled glyph row are copies of the first.
-                for (int s = 1; s < scale; ++s) std::memcpy(line + static_cast<long>(s) * pitch, line, sizeof(Pixel) * cellPixels);
+                for (int s = 1; s < scale; ++s)
+                    std::memcpy(line + static_cast<long>(s) * pitch, line, sizeof(Pixel) * cellPixels);
             }
         }
     }
@@ -35,12 +35,12 @@ void rasterize(const uint16_t* cells, const VgaFont& font, const Pixel palette[1
 
 }  // namespace
 
-void rasterizeCells(const uint16_t* cells, const VgaFont& font, const uint32_t palette[16], uint32_t* out,
-                    int pitch, int scale) {
+void rasterizeCells(const uint16_t* cells, const VgaFont& font, const uint32_t palette[16], uint32_t* out, int pitch,
+                    int scale) {
     rasterize(cells, font, palette, out, pitch, scale);
 }
 
-void rasterizeCells(const uint16_t* cells, const VgaFont& font, const uint8_t palette[16], uint8_t* out,
-                    int pitch, int scale) {
+void rasterizeCells(const uint16_t* cells, const VgaFont& font, const uint8_t palette[16], uint8_t* out, int pitch,
+                    int scale) {
     rasterize(cells, font, palette, out, pitch, scale);
 }

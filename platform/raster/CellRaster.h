@@ -12,7 +12,7 @@ inline constexpr int kRasterWidth = 640;
 inline constexpr int kRasterHeight = 400;
 
 // out holds (400 * scale) rows of pitch pixels, pitch >= 640 * scale.
-void rasterizeCells(const uint16_t* cells, const VgaFont& font, const uint32_t palette[16], uint32_t* out,
-                    int pitch, int scale);
-void rasterizeCells(const uint16_t* cells, const VgaFont& font, const uint8_t palette[16], uint8_t* out,
-                    int pitch, int scale);
+void rasterizeCells(const uint16_t* cells, const VgaFont& font, const uint32_t palette[16], uint32_t* out, int pitch,
+                    int scale);
+void rasterizeCells(const uint16_t* cells, const VgaFont& font, const uint8_t palette[16], uint8_t* out, int pitch,
+                    int scale);

@@ -45,21 +45,31 @@ InputEvent::Kind eventKind(int eventType) {
 
 int functionKey(int number) {
     switch (number) {
-    case 15: return KeyF5;
-    case 17: return KeyF6;
-    case 19: return KeyF8;
-    case 20: return KeyF9;
-    default: return 0;
+        case 15:
+            return KeyF5;
+        case 17:
+            return KeyF6;
+        case 19:
+            return KeyF8;
+        case 20:
+            return KeyF9;
+        default:
+            return 0;
     }
 }
 
 int arrowKey(char final) {
     switch (final) {
-    case 'A': return KeyUp;
-    case 'B': return KeyDown;
-    case 'C': return KeyRight;
-    case 'D': return KeyLeft;
-    default: return 0;
+        case 'A':
+            return KeyUp;
+        case 'B':
+            return KeyDown;
+        case 'C':
+            return KeyRight;
+        case 'D':
+            return KeyLeft;
+        default:
+            return 0;
     }
 }
 
@@ -138,10 +148,14 @@ void InputParser::expire(uint32_t nowMs, std::vector<InputEvent>& out) {
 size_t InputParser::parseOne(const char* s, size_t n, std::vector<InputEvent>& out) {
     const unsigned char b = static_cast<unsigned char>(s[0]);
     if (b != kEsc) {
-        if (b == 0x03) out.push_back({InputEvent::Kind::Interrupt, 0, 0});
-        else if (b == 0x1A) out.push_back({InputEvent::Kind::Suspend, 0, 0});
-        else if (b == '\r' || b == '\n') out.push_back({InputEvent::Kind::Text, 13, 0});
-        else if (b >= 0x20 && b < 0x7F) out.push_back({InputEvent::Kind::Text, b, 0});
+        if (b == 0x03)
+            out.push_back({InputEvent::Kind::Interrupt, 0, 0});
+        else if (b == 0x1A)
+            out.push_back({InputEvent::Kind::Suspend, 0, 0});
+        else if (b == '\r' || b == '\n')
+            out.push_back({InputEvent::Kind::Text, 13, 0});
+        else if (b >= 0x20 && b < 0x7F)
+            out.push_back({InputEvent::Kind::Text, b, 0});
         return 1;
     }
     if (n < 2) return 0;

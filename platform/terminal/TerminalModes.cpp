@@ -12,7 +12,9 @@ std::string windowOp(int op, int a, int b) {
 
 }  // namespace
 
-std::string probeSequence() { return "\x1b[?u\x1b[?2026$p\x1b[c"; }
+std::string probeSequence() {
+    return "\x1b[?u\x1b[?2026$p\x1b[c";
+}
 
 std::string enterSequence(const TerminalModes& modes) {
     std::string out = "\x1b[22;0t\x1b]0;";
@@ -39,4 +41,6 @@ std::string leaveSequence(const TerminalModes& modes) {
     return out;
 }
 
-std::string reassertSequence() { return "\x1b[?1049h\x1b[?25l\x1b[?7l"; }
+std::string reassertSequence() {
+    return "\x1b[?1049h\x1b[?25l\x1b[?7l";
+}

@@ -1,7 +1,7 @@
 // The escape sequences that take a terminal over for the show and give it back as it was:
 // title pushed and set, alternate screen, hidden cursor, no autowrap, kitty keyboard flags,
-// the default background set to black, full-screen and size requests; and the queries asked before (kitty flags, synchronized
-// output, DA1 as the fence). Pure: settings in, bytes out.
+// the default background set to black, full-screen and size requests; and the queries asked before (kitty flags,
+// synchronized output, DA1 as the fence). Pure: settings in, bytes out.
 #pragma once
 
 #include <string>

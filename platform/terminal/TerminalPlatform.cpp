@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/live/SignalWatch.h"
 #include "cells/MonotonicClock.h"
+#include "platform/live/SignalWatch.h"
 #include "platform/terminal/SizeNotice.h"
 #include "platform/terminal/TerminalType.h"
 
@@ -53,9 +53,13 @@ TerminalPlatform::~TerminalPlatform() {
     if (setup.closeInput) close(setup.inputFd);
 }
 
-uint32_t TerminalPlatform::tickCount() { return static_cast<uint32_t>(monotonicMs()); }
+uint32_t TerminalPlatform::tickCount() {
+    return static_cast<uint32_t>(monotonicMs());
+}
 
-int64_t TerminalPlatform::calendarSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t TerminalPlatform::calendarSeconds() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 int TerminalPlatform::pendingSignal() const {
     if (endSignal != 0) return endSignal;
@@ -145,22 +149,34 @@ void TerminalPlatform::pump(bool refresh) {
 void TerminalPlatform::applyEvent(const InputEvent& e) {
     const uint32_t now = tickCount();
     switch (e.kind) {
-    case InputEvent::Kind::KeyPress: keys.press(e.code, now); break;
-    case InputEvent::Kind::KeyRepeat: keys.repeat(e.code, now); break;
-    case InputEvent::Kind::KeyRelease: keys.release(e.code, now); break;
-    case InputEvent::Kind::Text:
-        // Typed text matters only to the question; during the show it is dropped.
-        if (asking_) typed += static_cast<char>(e.code);
-        break;
-    case InputEvent::Kind::Interrupt:
-        if (endSignal == 0) endSignal = SIGINT;
-        break;
-    case InputEvent::Kind::Suspend: suspendWanted = true; break;
-    case InputEvent::Kind::KittyFlags: kittyOffered = true; break;
-    case InputEvent::Kind::DeviceAttributes: fenceSeen = true; break;
-    case InputEvent::Kind::ModeReport:
-        if (e.code == 2026) syncModeReport = e.value;
-        break;
+        case InputEvent::Kind::KeyPress:
+            keys.press(e.code, now);
+            break;
+        case InputEvent::Kind::KeyRepeat:
+            keys.repeat(e.code, now);
+            break;
+        case InputEvent::Kind::KeyRelease:
+            keys.release(e.code, now);
+            break;
+        case InputEvent::Kind::Text:
+            // Typed text matters only to the question; during the show it is dropped.
+            if (asking_) typed += static_cast<char>(e.code);
+            break;
+        case InputEvent::Kind::Interrupt:
+            if (endSignal == 0) endSignal = SIGINT;
+            break;
+        case InputEvent::Kind::Suspend:
+            suspendWanted = true;
+            break;
+        case InputEvent::Kind::KittyFlags:
+            kittyOffered = true;
+            break;
+        case InputEvent::Kind::DeviceAttributes:
+            fenceSeen = true;
+            break;
+        case InputEvent::Kind::ModeReport:
+            if (e.code == 2026) syncModeReport = e.value;
+            break;
     }
 }
 
@@ -313,7 +329,8 @@ std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioServ
     if (isatty(STDIN_FILENO) != 1) {
         setup.inputFd = openControllingTerminal();
         if (setup.inputFd < 0) {
-            error = "standard input is not a terminal and there is no controlling terminal (/dev/tty) to read keys from";
+            error =
+                "standard input is not a terminal and there is no controlling terminal (/dev/tty) to read keys from";
             return nullptr;
         }
         setup.closeInput = true;

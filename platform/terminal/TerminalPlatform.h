@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/live/LivePlatform.h"
 #include "cells/FrameEncoder.h"
+#include "platform/live/LivePlatform.h"
 #include "platform/terminal/InputParser.h"
 #include "platform/terminal/KeyTracker.h"
 #include "platform/terminal/TerminalModes.h"
@@ -125,8 +125,7 @@ private:
 // set when TERM names no terminal this program can drive or no terminal can be read.
 std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio, std::string& error);
 // A terminal on the given descriptors (tests, pseudo-terminals).
-std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio,
-                                                       const TerminalSetup& setup);
+std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio, const TerminalSetup& setup);
 
 // The start-up question asked on the controlling terminal by a program that shows nothing
 // there (the window, when it cannot show a dialog). Answer::None when there is no terminal.

@@ -13,18 +13,29 @@ constexpr char kChoices[] = "[Y]es, [N]o or [C]ancel? ";
 
 Answer answerFor(char key) {
     switch (key) {
-    case 'y': case 'Y': case 13: return Answer::Yes;
-    case 'n': case 'N': return Answer::No;
-    case 'c': case 'C': return Answer::Cancel;
-    default: return Answer::None;
+        case 'y':
+        case 'Y':
+        case 13:
+            return Answer::Yes;
+        case 'n':
+        case 'N':
+            return Answer::No;
+        case 'c':
+        case 'C':
+            return Answer::Cancel;
+        default:
+            return Answer::None;
     }
 }
 
 const char* answerWord(Answer a) {
     switch (a) {
-    case Answer::Yes: return "Yes\n";
-    case Answer::No: return "No\n";
-    default: return "Cancel\n";
+        case Answer::Yes:
+            return "Yes\n";
+        case Answer::No:
+            return "No\n";
+        default:
+            return "Cancel\n";
     }
 }
 
@@ -65,7 +76,8 @@ Answer TerminalPlatform::ask(const std::string& text, const std::string& caption
         if (answer != Answer::None) break;
         if (keys.query(KeyEscape, tickCount()) != 0 || pendingSignal() != 0) answer = Answer::Cancel;
         // The line went away: nobody is there to answer.
-        else if (device.hungUp) answer = Answer::No;
+        else if (device.hungUp)
+            answer = Answer::No;
     }
     asking_ = false;
     device.restoreModes();

@@ -34,7 +34,9 @@ std::set<pid_t> childrenOf(pid_t tid) {
 }
 
 #if !defined(SALSPURA_NO_X11)
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 bool bareX11(Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);

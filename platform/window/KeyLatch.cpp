@@ -2,7 +2,9 @@
 
 namespace {
 
-bool known(int key) { return key >= 0 && key < 256; }
+bool known(int key) {
+    return key >= 0 && key < 256;
+}
 
 }  // namespace
 

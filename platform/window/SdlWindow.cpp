@@ -14,14 +14,17 @@ constexpr const char* kTitle = "Salspura";
 
 SdlWindow::SdlWindow(const VgaFont& font_) : font(font_) {}
 
-SdlWindow::~SdlWindow() { close(); }
+SdlWindow::~SdlWindow() {
+    close();
+}
 
 bool SdlWindow::create(std::string& error) {
     SDL_Rect usable{0, 0, kRasterWidth * 2, kRasterHeight * 2};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int scale = startScale(usable.w, usable.h);
-    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kRasterWidth * scale,
-                              kRasterHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window =
+        SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kRasterWidth * scale,
+                         kRasterHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return false;
@@ -36,8 +39,8 @@ bool SdlWindow::create(std::string& error) {
         close();
         return false;
     }
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kRasterWidth,
-                                kRasterHeight);
+    texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kRasterWidth, kRasterHeight);
     if (texture == nullptr) {
         error = std::string("cannot make the picture texture: ") + SDL_GetError();
         close();

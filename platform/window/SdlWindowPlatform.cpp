@@ -54,10 +54,12 @@ bool isInvisibleDriver(const char* driver) {
 std::string displayProblem() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0)) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if ((x == nullptr || *x == 0) && (wayland == nullptr || *wayland == 0))
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
     std::string names;
     if (x != nullptr && *x != 0) names = std::string("DISPLAY=") + x;
-    if (wayland != nullptr && *wayland != 0) names += std::string(names.empty() ? "" : ", ") + "WAYLAND_DISPLAY=" + wayland;
+    if (wayland != nullptr && *wayland != 0)
+        names += std::string(names.empty() ? "" : ", ") + "WAYLAND_DISPLAY=" + wayland;
     return "the display " + names + " does not answer";
 }
 
@@ -112,16 +114,21 @@ SdlWindowPlatform::~SdlWindowPlatform() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-uint32_t SdlWindowPlatform::tickCount() { return static_cast<uint32_t>(monotonicMs()); }
+uint32_t SdlWindowPlatform::tickCount() {
+    return static_cast<uint32_t>(monotonicMs());
+}
 
 int16_t SdlWindowPlatform::keyState(int key) {
     pumpEvents();
     const int16_t state = keys.query(key);
-    if (key == KeyEscape && (closeRequested || pendingSignal() != 0)) return static_cast<int16_t>(state | KeyLatch::kDown);
+    if (key == KeyEscape && (closeRequested || pendingSignal() != 0))
+        return static_cast<int16_t>(state | KeyLatch::kDown);
     return state;
 }
 
-int SdlWindowPlatform::pendingSignal() const { return SignalWatch::endSignal(); }
+int SdlWindowPlatform::pendingSignal() const {
+    return SignalWatch::endSignal();
+}
 
 void SdlWindowPlatform::sleepMs(uint32_t ms) {
     const uint64_t end = monotonicMs() + ms;
@@ -145,7 +152,9 @@ void SdlWindowPlatform::waitUntilAfter(uint32_t tick) {
     }
 }
 
-int64_t SdlWindowPlatform::calendarSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t SdlWindowPlatform::calendarSeconds() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 Answer SdlWindowPlatform::ask(const std::string& text, const std::string& caption) {
     if (pendingSignal() != 0) return Answer::Cancel;
@@ -178,7 +187,9 @@ void SdlWindowPlatform::notify(const std::string& text, const std::string& capti
     showNotice(window.shown() ? window.window : nullptr, text, caption);
 }
 
-void SdlWindowPlatform::restore() { window.close(); }
+void SdlWindowPlatform::restore() {
+    window.close();
+}
 
 void SdlWindowPlatform::pumpEvents() {
     SDL_Event event;
@@ -244,7 +255,8 @@ std::unique_ptr<SdlWindowPlatform> makeSdlWindowPlatform(std::unique_ptr<AudioSe
     // when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* requested = std::getenv("SDL_VIDEODRIVER");
-    if (driver != nullptr && isInvisibleDriver(driver) && (requested == nullptr || SDL_strcasecmp(requested, driver) != 0)) {
+    if (driver != nullptr && isInvisibleDriver(driver) &&
+        (requested == nullptr || SDL_strcasecmp(requested, driver) != 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         error = "no display can be opened (" + displayProblem() + "); " + kNoDisplayHint;
         return nullptr;

@@ -14,10 +14,21 @@ struct DelayCase {
 
 TEST(CommandLine, StartDelayReadsLikeAtoiWithoutOverflow) {
     const DelayCase cases[] = {
-        {"0", 0},          {"5", 5},           {"-1", -1},         {"abc", 0},          {"", 0},
-        {"  7x", 7},       {"+3", 3},          {"- 3", 0},         {"12abc34", 12},     {"\t-42", -42},
-        {"2147483647", INT32_MAX},             {"2147483648", INT32_MAX},             {"99999999999999999999", INT32_MAX},
-        {"-2147483648", INT32_MIN},            {"-99999999999999999999", INT32_MIN},
+        {"0", 0},
+        {"5", 5},
+        {"-1", -1},
+        {"abc", 0},
+        {"", 0},
+        {"  7x", 7},
+        {"+3", 3},
+        {"- 3", 0},
+        {"12abc34", 12},
+        {"\t-42", -42},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-99999999999999999999", INT32_MIN},
     };
     for (const auto& c : cases) EXPECT_EQ(readStartDelay(c.text), c.expected) << "'" << c.text << "'";
 }
@@ -45,8 +56,8 @@ TEST(CommandLine, OptionsAreNotCountedAsPositionals) {
 TEST(CommandLine, RecordOptions) {
     bool ok = false;
     std::string error;
-    const Options o = parse({"--record", "out", "--frames", "10:20", "--format", "cells,png", "--seed", "77",
-                             "--tick0", "4294967295", "--keys", "F5@100"},
+    const Options o = parse({"--record", "out", "--frames", "10:20", "--format", "cells,png", "--seed", "77", "--tick0",
+                             "4294967295", "--keys", "F5@100"},
                             ok, error);
     ASSERT_TRUE(ok) << error;
     EXPECT_TRUE(o.record);
@@ -74,15 +85,32 @@ TEST(CommandLine, DefaultsMatchTheLiveShow) {
 
 TEST(CommandLine, UsageErrorsAreReported) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--bogus"},          {"--display", "tv"},   {"--data"},          {"--frames", "5:5"},
-        {"--frames", "x"},    {"--frames", "-1:4"},  {"--format", "gif"}, {"--tick0", "-1"},
-        {"--tick0", "4294967296"}, {"--start-beat", "abc"}, {"--mute=yes"}, {"--scale", "0"},
-        {"--record"},         {"--seed", "1e3"},
+        {"--bogus"},
+        {"--display", "tv"},
+        {"--data"},
+        {"--frames", "5:5"},
+        {"--frames", "x"},
+        {"--frames", "-1:4"},
+        {"--format", "gif"},
+        {"--tick0", "-1"},
+        {"--tick0", "4294967296"},
+        {"--start-beat", "abc"},
+        {"--mute=yes"},
+        {"--scale", "0"},
+        {"--record"},
+        {"--seed", "1e3"},
         // Frame numbers are plain digits.
-        {"--record", "x", "--frames", " 1:5"}, {"--record", "x", "--frames", "+1:5"}, {"--record", "x", "--frames", "1: 5"},
-        {"--record", "x", "--frames", "1:5 "}, {"--record", "x", "--frames", "0x1:5"}, {"--record", "x", "--frames", ":5"},
+        {"--record", "x", "--frames", " 1:5"},
+        {"--record", "x", "--frames", "+1:5"},
+        {"--record", "x", "--frames", "1: 5"},
+        {"--record", "x", "--frames", "1:5 "},
+        {"--record", "x", "--frames", "0x1:5"},
+        {"--record", "x", "--frames", ":5"},
         // Recording options without a recording, and a start beat with one.
-        {"--frames", "1:2"},  {"--keys", "F5@1"},   {"--format", "png"}, {"--record", "x", "--start-beat", "3"},
+        {"--frames", "1:2"},
+        {"--keys", "F5@1"},
+        {"--format", "png"},
+        {"--record", "x", "--start-beat", "3"},
     };
     for (const auto& words : bad) {
         bool ok = true;
@@ -98,8 +126,8 @@ TEST(CommandLine, RecordingRangeIsCappedAtAnHourOfShow) {
         const char* frames;
         bool ok;
     } cases[] = {
-        {"0:180000", true}, {"179999:180000", true}, {"0:180001", false}, {"5:999999999", false},
-        {"0:99999999999999999999", false},
+        {"0:180000", true},     {"179999:180000", true},           {"0:180001", false},
+        {"5:999999999", false}, {"0:99999999999999999999", false},
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;
@@ -150,7 +178,7 @@ struct ShortWordCase {
 // -h asks for help; a dash and a letter is a mistyped option; a dash and a digit is a delay.
 TEST(CommandLine, ShortWordsAreHelpErrorsOrDelays) {
     const ShortWordCase cases[] = {
-        {"-h", true, true, 0}, {"-x", false, false, 0},  {"-help", false, false, 0}, {"-V", false, false, 0},
+        {"-h", true, true, 0},  {"-x", false, false, 0}, {"-help", false, false, 0}, {"-V", false, false, 0},
         {"-1", true, false, 1}, {"-20", true, false, 1}, {"-", true, false, 1},      {"-.5", true, false, 1},
     };
     for (const auto& c : cases) {

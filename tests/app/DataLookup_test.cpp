@@ -126,8 +126,8 @@ TEST_F(DataLookup, SalspuraDataComesBeforeTheBuildTree) {
 }
 
 TEST_F(DataLookup, DataOptionOverridesEveryPlace) {
-    const RunResult r = record(copiedProgram(), {{"SALSPURA_DATA", (dir_ / "nothing").string()}},
-                               {"--data", kData.string()});
+    const RunResult r =
+        record(copiedProgram(), {{"SALSPURA_DATA", (dir_ / "nothing").string()}}, {"--data", kData.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(recorded());
 }
@@ -137,8 +137,7 @@ TEST_F(DataLookup, NotFoundNamesEveryPlaceLookedIn) {
     fs::create_directories(dir_ / "share" / "salspura");
     std::ofstream(dir_ / "share" / "salspura" / "dodozidi5.mp3") << "x";
     const std::string xdg = (dir_ / "x1").string() + ":" + (dir_ / "x2").string();
-    const RunResult r =
-        record(copiedProgram(), {{"SALSPURA_DATA", (dir_ / "gone").string()}, {"XDG_DATA_DIRS", xdg}});
+    const RunResult r = record(copiedProgram(), {{"SALSPURA_DATA", (dir_ / "gone").string()}, {"XDG_DATA_DIRS", xdg}});
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(recorded());
     const std::string places[] = {
@@ -170,10 +169,10 @@ TEST_F(DataLookup, InstalledProgramFindsShareSalspura) {
     }
     const std::vector<std::string> needed = showDataFiles();
     EXPECT_EQ(installed, std::set<std::string>(needed.begin(), needed.end()));
-    for (const char* file : {"bin/rawconv", "share/man/man6/salspura.6.gz", "share/man/man1/rawconv.1.gz",
-                             "share/applications/salspura.desktop", "share/bash-completion/completions/salspura",
-                             "share/icons/hicolor/16x16/apps/salspura.png",
-                             "share/icons/hicolor/256x256/apps/salspura.png"}) {
+    for (const char* file :
+         {"bin/rawconv", "share/man/man6/salspura.6.gz", "share/man/man1/rawconv.1.gz",
+          "share/applications/salspura.desktop", "share/bash-completion/completions/salspura",
+          "share/icons/hicolor/16x16/apps/salspura.png", "share/icons/hicolor/256x256/apps/salspura.png"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     }
     EXPECT_FALSE(fs::is_empty(prefix / "share" / "metainfo"));

@@ -96,9 +96,10 @@ protected:
     // no outside program.
     void recordEarlier(const fs::path& dir) {
         std::string output;
-        ASSERT_EQ(runToEnd({kProgram, "--record", dir, "--frames", "0:30", "--format", "cells,xb,cast", "--data", kData},
-                           {}, 120000, &output),
-                  0)
+        ASSERT_EQ(
+            runToEnd({kProgram, "--record", dir, "--frames", "0:30", "--format", "cells,xb,cast", "--data", kData}, {},
+                     120000, &output),
+            0)
             << output;
     }
 
@@ -114,22 +115,38 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
          [](const fs::path& base, const fs::path&) {
              return std::vector<std::string>{"--data", dataWith(base / "no-dividi", "dividi.raw", nullptr)};
          },
-         {}, 0, 1, "dividi.raw", Expect::Unchanged},
+         {},
+         0,
+         1,
+         "dividi.raw",
+         Expect::Unchanged},
         {"short picture",
          [&](const fs::path& base, const fs::path&) {
              return std::vector<std::string>{"--data", dataWith(base / "short-horn", "horn2.raw", &shortPicture)};
          },
-         {}, 0, 1, "horn2.raw", Expect::Unchanged},
+         {},
+         0,
+         1,
+         "horn2.raw",
+         Expect::Unchanged},
         {"music that does not open",
          [&](const fs::path& base, const fs::path&) {
              return std::vector<std::string>{"--data", dataWith(base / "bad-music", "dodozidi5.mp3", &notMusic)};
          },
-         {}, 0, 1, "Music file", Expect::Unchanged},
+         {},
+         0,
+         1,
+         "Music file",
+         Expect::Unchanged},
         {"mp4 without ffmpeg on PATH",
          [](const fs::path&, const fs::path&) {
              return std::vector<std::string>{"--format", "cells,cast,mp4", "--frames", "0:200", "--data", kData};
          },
-         {"PATH=/nonexistent"}, 0, 1, "ffmpeg", Expect::Unchanged},
+         {"PATH=/nonexistent"},
+         0,
+         1,
+         "ffmpeg",
+         Expect::Unchanged},
         {"a file where the folder should be",
          [](const fs::path&, const fs::path& dir) {
              fs::remove_all(dir);
@@ -138,31 +155,59 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
              std::fclose(f);
              return std::vector<std::string>{"--frames", "0:200", "--data", kData};
          },
-         {}, 0, 1, "cannot create", Expect::Unchanged},
+         {},
+         0,
+         1,
+         "cannot create",
+         Expect::Unchanged},
         {"a folder we may not write into",
          [](const fs::path&, const fs::path& dir) {
              fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
              return std::vector<std::string>{"--frames", "0:200", "--format", "cells,xb", "--data", kData};
          },
-         {}, 0, 1, "cannot write", Expect::Unchanged, root},
+         {},
+         0,
+         1,
+         "cannot write",
+         Expect::Unchanged,
+         root},
         {"range over an hour of show",
          [](const fs::path&, const fs::path&) {
              return std::vector<std::string>{"--frames", "0:999999999", "--data", kData};
          },
-         {}, 0, 2, "180000", Expect::Unchanged},
-        {"SIGINT", [](const fs::path&, const fs::path&) {
+         {},
+         0,
+         2,
+         "180000",
+         Expect::Unchanged},
+        {"SIGINT",
+         [](const fs::path&, const fs::path&) {
              return std::vector<std::string>{"--frames", "10:180000", "--format", "cells,xb,cast", "--data", kData};
          },
-         {}, SIGINT, 130, "stopped at frame", Expect::CutAtAFrame},
-        {"SIGTERM", [](const fs::path&, const fs::path&) {
+         {},
+         SIGINT,
+         130,
+         "stopped at frame",
+         Expect::CutAtAFrame},
+        {"SIGTERM",
+         [](const fs::path&, const fs::path&) {
              return std::vector<std::string>{"--frames", "10:180000", "--format", "cells,xb,cast", "--data", kData};
          },
-         {}, SIGTERM, 143, "stopped at frame", Expect::CutAtAFrame},
-        {"SIGHUP", [](const fs::path&, const fs::path&) {
+         {},
+         SIGTERM,
+         143,
+         "stopped at frame",
+         Expect::CutAtAFrame},
+        {"SIGHUP",
+         [](const fs::path&, const fs::path&) {
              return std::vector<std::string>{"--frames", "10:180000", "--format", "cells,xb,cast", "--data", kData};
          },
-         {}, SIGHUP, 129, "stopped at frame", Expect::CutAtAFrame},
+         {},
+         SIGHUP,
+         129,
+         "stopped at frame",
+         Expect::CutAtAFrame},
     };
 
     int row = 0;
@@ -209,7 +254,8 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
             continue;
         }
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(said, m, std::regex("stopped at frame (\\d+): (\\S+) holds frames 10\\.\\.(\\d+)")))
+        ASSERT_TRUE(
+            std::regex_search(said, m, std::regex("stopped at frame (\\d+): (\\S+) holds frames 10\\.\\.(\\d+)")))
             << said;
         const int stop = std::stoi(m[1]);
         EXPECT_EQ(m[2], dir.string());

@@ -112,7 +112,8 @@ TEST_F(Record, ProgressOnATerminalAndOneLineOtherwise) {
                              ": frames.cells, states.tsv, spectrum.f32\n");
     // A terminal (script gives the program one): a progress line with the rate and time left.
     const fs::path log = fs::temp_directory_path() / ("salspura-record-tty-" + std::to_string(::getpid()));
-    const std::string command = "script -qefc '" + kProgram + " " + args + "' /dev/null >" + log.string() + " 2>&1 </dev/null";
+    const std::string command =
+        "script -qefc '" + kProgram + " " + args + "' /dev/null >" + log.string() + " 2>&1 </dev/null";
     const int raw = std::system(command.c_str());
     const std::string shown = slurp(log);
     fs::remove(log);

@@ -13,7 +13,9 @@
 namespace {
 
 // Beat b starts at 300 b - 10 ms; one millisecond later the beat has begun.
-int32_t beatStart(int beat) { return 300 * beat - 10; }
+int32_t beatStart(int beat) {
+    return 300 * beat - 10;
+}
 
 class SceneMachine : public ::testing::Test {
 protected:
@@ -104,13 +106,26 @@ TEST_F(SceneMachine, TransitionsFollowTheBeats) {
         int32_t t;
         int to;
     } cases[] = {
-        {1, beatStart(44), 1},      {1, beatStart(44) + 1, 100},   {100, beatStart(108) + 1, 400},
-        {400, beatStart(172), 400}, {400, beatStart(172) + 1, 450}, {450, 53390, 450},
-        {450, 53391, 470},          {470, beatStart(204) + 1, 470}, {470, beatStart(220) + 1, 470},
-        {470, beatStart(228) + 1, 300}, {300, beatStart(324) + 1, 700}, {700, beatStart(388) + 1, 600},
-        {600, beatStart(420) + 1, 500}, {500, beatStart(452) + 1, 630}, {630, beatStart(484) + 1, 650},
-        {650, beatStart(517) + 1, 200}, {200, beatStart(557) + 1, 999}, {999, 200000, 999},
-        {304, 200000, 304},         {305, 200000, 305},
+        {1, beatStart(44), 1},
+        {1, beatStart(44) + 1, 100},
+        {100, beatStart(108) + 1, 400},
+        {400, beatStart(172), 400},
+        {400, beatStart(172) + 1, 450},
+        {450, 53390, 450},
+        {450, 53391, 470},
+        {470, beatStart(204) + 1, 470},
+        {470, beatStart(220) + 1, 470},
+        {470, beatStart(228) + 1, 300},
+        {300, beatStart(324) + 1, 700},
+        {700, beatStart(388) + 1, 600},
+        {600, beatStart(420) + 1, 500},
+        {500, beatStart(452) + 1, 630},
+        {630, beatStart(484) + 1, 650},
+        {650, beatStart(517) + 1, 200},
+        {200, beatStart(557) + 1, 999},
+        {999, 200000, 999},
+        {304, 200000, 304},
+        {305, 200000, 305},
     };
     frameAt(0);
     for (const auto& c : cases) {
@@ -200,8 +215,9 @@ TEST_F(SceneMachine, SnakeKeysOnlyFromBeat550) {
         bool f6;
         int expected;
     } cases[] = {
-        {beatStart(550), true, false, 200}, {beatStart(550), false, true, 200},  {beatStart(550) + 1, true, false, 304},
-        {beatStart(550) + 1, false, true, 305}, {beatStart(550) + 1, true, true, 305},
+        {beatStart(550), true, false, 200},     {beatStart(550), false, true, 200},
+        {beatStart(550) + 1, true, false, 304}, {beatStart(550) + 1, false, true, 305},
+        {beatStart(550) + 1, true, true, 305},
     };
     frameAt(0);
     for (const auto& c : cases) {

@@ -23,8 +23,7 @@ std::vector<int16_t> ClickTrack::pcm(int beats, double amplitude) {
     return out;
 }
 
-bool encodeMp3(const std::vector<int16_t>& samples, int rate, int channels, const std::string& path,
-               bool lameTag) {
+bool encodeMp3(const std::vector<int16_t>& samples, int rate, int channels, const std::string& path, bool lameTag) {
     lame_global_flags* lame = lame_init();
     if (lame == nullptr) return false;
     lame_set_in_samplerate(lame, rate);
@@ -46,8 +45,8 @@ bool encodeMp3(const std::vector<int16_t>& samples, int rate, int channels, cons
         bytes = lame_encode_buffer_interleaved(lame, const_cast<short*>(samples.data()), frames, mp3.data(),
                                                static_cast<int>(mp3.size()));
     } else {
-        bytes = lame_encode_buffer(lame, samples.data(), samples.data(), frames, mp3.data(),
-                                   static_cast<int>(mp3.size()));
+        bytes =
+            lame_encode_buffer(lame, samples.data(), samples.data(), frames, mp3.data(), static_cast<int>(mp3.size()));
     }
     if (bytes < 0) {
         lame_close(lame);
@@ -85,9 +84,8 @@ void removeMadeDirs() {
 }  // namespace
 
 std::string makeTempDir(const std::string& name) {
-    const std::string dir = (std::filesystem::temp_directory_path() /
-                             ("salspura-audio-" + name + "-" + std::to_string(getpid())))
-                                .string();
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("salspura-audio-" + name + "-" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     // Removed when the test program ends.

@@ -22,8 +22,14 @@ bool PulseServer::start(const std::string& dir, std::string* why) {
     // A client that cannot reach this server must not start another one somewhere else.
     std::ofstream(clientConf) << "autospawn = no\n";
     const std::vector<std::string> argv = {
-        "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
-        "--disable-shm=yes", "--log-target=stderr",
+        "pulseaudio",
+        "-n",
+        "--daemonize=no",
+        "--exit-idle-time=-1",
+        "--disallow-exit",
+        "--use-pid-file=no",
+        "--disable-shm=yes",
+        "--log-target=stderr",
         "--load=module-native-protocol-unix socket=" + socket + " auth-anonymous=1",
         std::string("--load=module-null-sink sink_name=") + kSink + " rate=44100 format=s16le channels=2",
     };

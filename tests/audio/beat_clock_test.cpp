@@ -29,7 +29,7 @@ TEST_F(BeatClockTest, BeatsLastAWholeNumberOfMilliseconds) {
         int ms;
     };
     // 60000 / bpm truncated: 7 bpm beats are 8571 ms, so beat 7 starts at 59997, not 60000.
-    const Case cases[] = {{200, 7, 2100}, {140, 7, 2996}, {7, 7, 59997},
+    const Case cases[] = {{200, 7, 2100}, {140, 7, 2996},          {7, 7, 59997},
                           {1, 7, 420000}, {59999, 100000, 100000}, {60000, 100000, 100000}};
     for (const Case& c : cases) {
         BeatClock clock(music, 25, c.bpm);
@@ -68,9 +68,8 @@ TEST_F(BeatClockTest, CurrentStepCountsWholeFractionsOfABeat) {
         int32_t t;
         int step;
     };
-    const Case cases[] = {{4, 64, 0},  {4, 65, 1},   {4, 140, 2}, {2, 139, 0}, {2, 140, 1},
-                          {8, 27, 0},  {8, 28, 1},   {1, 289, 0}, {1, 290, 1}, {4, -84, 0},
-                          {4, -85, -1}};
+    const Case cases[] = {{4, 64, 0}, {4, 65, 1},  {4, 140, 2}, {2, 139, 0}, {2, 140, 1}, {8, 27, 0},
+                          {8, 28, 1}, {1, 289, 0}, {1, 290, 1}, {4, -84, 0}, {4, -85, -1}};
     for (const Case& c : cases) {
         at(c.t);
         EXPECT_EQ(show.currentStep(c.n), c.step) << c.n << " at " << c.t;
@@ -85,13 +84,19 @@ TEST_F(BeatClockTest, IsPastIsStrictAndDividesAsReals) {
         bool past;
     };
     const Case cases[] = {
-        {44, 1, 13190, false}, {44, 1, 13191, true},
+        {44, 1, 13190, false},
+        {44, 1, 13191, true},
         // 107 / 4 is 26.75 beats, not 26.
-        {107, 4, 8015, false}, {107, 4, 8016, true}, {107, 4, 7791, false},
-        {0, 1, -10, false},    {0, 1, -9, true},
+        {107, 4, 8015, false},
+        {107, 4, 8016, true},
+        {107, 4, 7791, false},
+        {0, 1, -10, false},
+        {0, 1, -9, true},
         // The cue time is not truncated first: -52 is past -52.857 ms.
-        {-1, 7, -53, false},   {-1, 7, -52, true},
-        {1, 7, 32, false},     {1, 7, 33, true},
+        {-1, 7, -53, false},
+        {-1, 7, -52, true},
+        {1, 7, 32, false},
+        {1, 7, 33, true},
     };
     for (const Case& c : cases) {
         at(c.t);
@@ -108,12 +113,22 @@ TEST_F(BeatClockTest, IsWithinIsOpenAtItsStartAndClosedAtItsEnd) {
         bool within;
     };
     const Case cases[] = {
-        {12, 6, 1, 3590, false}, {12, 6, 1, 3591, true},  {12, 6, 1, 5390, true},  {12, 6, 1, 5391, false},
-        {20, 2, 1, 5990, false}, {20, 2, 1, 5991, true},  {20, 2, 1, 6590, true},  {20, 2, 1, 6591, false},
+        {12, 6, 1, 3590, false},
+        {12, 6, 1, 3591, true},
+        {12, 6, 1, 5390, true},
+        {12, 6, 1, 5391, false},
+        {20, 2, 1, 5990, false},
+        {20, 2, 1, 5991, true},
+        {20, 2, 1, 6590, true},
+        {20, 2, 1, 6591, false},
         // span / divisor is a whole quotient: 7 / 4 is one beat.
-        {12, 7, 4, 3890, true},  {12, 7, 4, 3891, false},
+        {12, 7, 4, 3890, true},
+        {12, 7, 4, 3891, false},
         // A span below its divisor covers nothing.
-        {12, 3, 4, 3590, false}, {12, 3, 4, 3591, false}, {12, 3, 4, 3600, false}, {12, 3, 4, 5000, false},
+        {12, 3, 4, 3590, false},
+        {12, 3, 4, 3591, false},
+        {12, 3, 4, 3600, false},
+        {12, 3, 4, 5000, false},
     };
     for (const Case& c : cases) {
         at(c.t);
@@ -129,11 +144,10 @@ TEST_F(BeatClockTest, IsWithinReadsThePositionTwiceOnlyAfterTheStart) {
         int reads;
     };
     const Case cases[] = {
-        {{3590, 4000}, false, 1},  // not yet started: the end is not asked
-        {{3591, 5391}, false, 2},  // started, but past the end by the second read
-        {{3591, 5390}, true, 2},
-        {{5391, 4000}, true, 2},   // only the second read is compared with the end...
-        {{4000, 3000}, true, 2},   // ...and never with the start
+        {{3590, 4000}, false, 1},                           // not yet started: the end is not asked
+        {{3591, 5391}, false, 2},                           // started, but past the end by the second read
+        {{3591, 5390}, true, 2},  {{5391, 4000}, true, 2},  // only the second read is compared with the end...
+        {{4000, 3000}, true, 2},                            // ...and never with the start
     };
     for (const Case& c : cases) {
         audio().times.assign(c.times.begin(), c.times.end());

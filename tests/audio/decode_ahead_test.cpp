@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <memory>
@@ -65,7 +65,8 @@ std::vector<int16_t> decodeByLibrary(const std::string& path) {
         std::vector<int16_t> buffer(4096 * 2);
         for (;;) {
             size_t done = 0;
-            const int result = mpg123_read(h, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size() * 2, &done);
+            const int result =
+                mpg123_read(h, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size() * 2, &done);
             out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<long>(done / 2));
             if (result != MPG123_OK && result != MPG123_NEW_FORMAT) break;
         }
@@ -139,17 +140,20 @@ TEST_F(DecodeAheadTest, ReadingThroughOurBufferDecodesLikeTheLibraryReadingTheFi
         {"untagged", readBytes(untagged)},
         {"resampled", readBytes(slow)},
         {"truncated", std::vector<uint8_t>(mp3.begin(), mp3.begin() + static_cast<long>(mp3.size() / 2))},
-        {"junk-first", [&] {
+        {"junk-first",
+         [&] {
              std::vector<uint8_t> b = junk;
              b.insert(b.end(), mp3.begin(), mp3.end());
              return b;
          }()},
-        {"zeros-first", [&] {
+        {"zeros-first",
+         [&] {
              std::vector<uint8_t> b(100000, 0);
              b.insert(b.end(), mp3.begin(), mp3.end());
              return b;
          }()},
-        {"trailing-junk", [&] {
+        {"trailing-junk",
+         [&] {
              std::vector<uint8_t> b = mp3;
              b.insert(b.end(), junk.begin(), junk.begin() + 5000);
              return b;

@@ -22,7 +22,9 @@ namespace {
 constexpr int kBeats = 10;
 constexpr int64_t kFrames = int64_t{kBeats} * ClickTrack::kBeatFrames;
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // Waits for the decoder thread; a bound instead of a hang if it never finishes.
 bool waitDecoded(const DeviceAudio& audio) {
@@ -74,8 +76,12 @@ TEST_F(DeviceAudioTest, MutedTheSilentPositionFollowsTheClock) {
         int32_t bytes;
     };
     const Step steps[] = {
-        {0, 0, 0}, {500, 500, 22050 * 4}, {1, 500, 22094 * 4}, {1000, 1500, 66194 * 4},
-        {1499, 3000, static_cast<int32_t>(kFrames * 4)}, {60000, 3000, static_cast<int32_t>(kFrames * 4)},
+        {0, 0, 0},
+        {500, 500, 22050 * 4},
+        {1, 500, 22094 * 4},
+        {1000, 1500, 66194 * 4},
+        {1499, 3000, static_cast<int32_t>(kFrames * 4)},
+        {60000, 3000, static_cast<int32_t>(kFrames * 4)},
     };
     for (const Step& s : steps) {
         now += s.advance;

@@ -61,8 +61,8 @@ TEST(PlayClockTest, AfterTheLastFramesItStaysAtTheEnd) {
     clock.reset(0, kBuffer);
     // 1000 frames of music, then the device goes on with silence.
     const Step steps[] = {
-        {0, kBuffer, 0, 0},  {441, kBuffer, 10, 0}, {882, 118, 20, 441}, {1000, 0, 30, 882},
-        {-1, 0, 33, 1000},   {1000, 0, 40, 1000},   {-1, 0, 45, 1000},    {1000, 0, 50, 1000},
+        {0, kBuffer, 0, 0}, {441, kBuffer, 10, 0}, {882, 118, 20, 441}, {1000, 0, 30, 882},
+        {-1, 0, 33, 1000},  {1000, 0, 40, 1000},   {-1, 0, 45, 1000},   {1000, 0, 50, 1000},
     };
     run(clock, steps, std::size(steps));
 }
@@ -86,11 +86,7 @@ TEST(PlayClockTest, ANewDeviceStartsWhereTheListenerIs) {
     EXPECT_EQ(clock.heard(15 * kMs, -1), 220);
     clock.reset(220, kBuffer);
     const Step steps[] = {
-        {-1, 0, 100, 220},
-        {220, kBuffer, 110, 220},
-        {-1, 0, 115, 220},
-        {661, kBuffer, 120, 220},
-        {-1, 0, 125, 440},
+        {-1, 0, 100, 220}, {220, kBuffer, 110, 220}, {-1, 0, 115, 220}, {661, kBuffer, 120, 220}, {-1, 0, 125, 440},
     };
     run(clock, steps, std::size(steps));
 }

@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ChildProcess.h"
 #include "ClickTrack.h"
 #include "PulseServer.h"
 #include "audio/AudioFactory.h"
 #include "audio/DeviceAudio.h"
 #include "audio/Mp3Decoder.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -28,18 +28,23 @@ int64_t steadyNs() {
         .count();
 }
 
-uint32_t monotonicMs() { return static_cast<uint32_t>(steadyNs() / 1000000); }
+uint32_t monotonicMs() {
+    return static_cast<uint32_t>(steadyNs() / 1000000);
+}
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // parec on the sink's monitor; every read is stamped with the time it arrived.
 class MonitorRecorder {
 public:
     bool start(const PulseServer& server, const std::string& log) {
-        const std::vector<std::string> argv = {"parec",          std::string("--device=") + PulseServer::kSink + ".monitor",
-                                               "--rate=44100",   "--format=s16le",
-                                               "--channels=2",   "--latency-msec=5",
-                                               "--raw"};
+        const std::vector<std::string> argv = {
+            "parec",        std::string("--device=") + PulseServer::kSink + ".monitor",
+            "--rate=44100", "--format=s16le",
+            "--channels=2", "--latency-msec=5",
+            "--raw"};
         if (!child.startPiped(argv, server.clientEnv(), log)) return false;
         reader = std::thread([this] { readAll(); });
         return true;
@@ -58,8 +63,8 @@ public:
     // Frames received by time ns, interpolated between reads.
     double framesAt(int64_t ns) {
         std::lock_guard<std::mutex> lock(mutex);
-        auto after = std::lower_bound(stamps.begin(), stamps.end(), ns,
-                                      [](const Stamp& s, int64_t t) { return s.ns < t; });
+        auto after =
+            std::lower_bound(stamps.begin(), stamps.end(), ns, [](const Stamp& s, int64_t t) { return s.ns < t; });
         if (after == stamps.begin()) return 0.0;
         if (after == stamps.end()) return static_cast<double>(stamps.back().frames);
         const Stamp& a = *(after - 1);
@@ -98,8 +103,7 @@ private:
 };
 
 // Lag of the best match of needle in haystack, and its normalised correlation (1: identical).
-void crossCorrelate(const std::vector<float>& haystack, const std::vector<float>& needle, int64_t* lag,
-                    double* score) {
+void crossCorrelate(const std::vector<float>& haystack, const std::vector<float>& needle, int64_t* lag, double* score) {
     size_t n = 1;
     while (n < haystack.size() + needle.size()) n *= 2;
     kiss_fftr_cfg forward = kiss_fftr_alloc(static_cast<int>(n), 0, nullptr, nullptr);
@@ -125,7 +129,8 @@ void crossCorrelate(const std::vector<float>& haystack, const std::vector<float>
     double needleEnergy = 0.0;
     for (float v : needle) needleEnergy += static_cast<double>(v) * v;
     std::vector<double> prefix(haystack.size() + 1, 0.0);
-    for (size_t i = 0; i < haystack.size(); ++i) prefix[i + 1] = prefix[i] + static_cast<double>(haystack[i]) * haystack[i];
+    for (size_t i = 0; i < haystack.size(); ++i)
+        prefix[i + 1] = prefix[i] + static_cast<double>(haystack[i]) * haystack[i];
     *lag = -1;
     *score = 0.0;
     for (size_t l = 0; l + needle.size() <= haystack.size(); ++l) {

@@ -23,7 +23,9 @@ std::vector<int16_t> tone(int frames, double hz, double left, double right) {
     return pcm;
 }
 
-int peakBin(const float* spectrum) { return static_cast<int>(std::max_element(spectrum, spectrum + 512) - spectrum); }
+int peakBin(const float* spectrum) {
+    return static_cast<int>(std::max_element(spectrum, spectrum + 512) - spectrum);
+}
 
 TEST(SpectrumAnalyserTest, AFullScaleSineReadsAboutOneInItsBin) {
     struct Case {
@@ -34,7 +36,7 @@ TEST(SpectrumAnalyserTest, AFullScaleSineReadsAboutOneInItsBin) {
     };
     const Case cases[] = {
         {23, 1.0, 1.0, 1.0}, {100, 1.0, 1.0, 1.0}, {300, 1.0, 1.0, 1.0}, {511, 1.0, 1.0, 1.0},
-        {23, 0.5, 0.5, 0.5}, {23, 1.0, 0.0, 0.5}, {23, 1.0, -1.0, 0.0},
+        {23, 0.5, 0.5, 0.5}, {23, 1.0, 0.0, 0.5},  {23, 1.0, -1.0, 0.0},
     };
     SpectrumAnalyser analyser;
     for (const Case& c : cases) {
@@ -65,7 +67,7 @@ TEST(SpectrumAnalyserTest, TheWindowEndsAtTheFrameAndOutsideIsSilence) {
         double atMost;
     };
     // 1024 frames of tone, silence before and after.
-    const Case cases[] = {{1024, 0.99, 1.0}, {0, 0.0, 0.0}, {-500, 0.0, 0.0}, {2048, 0.0, 0.0},
+    const Case cases[] = {{1024, 0.99, 1.0}, {0, 0.0, 0.0},   {-500, 0.0, 0.0}, {2048, 0.0, 0.0},
                           {5000, 0.0, 0.0},  {512, 0.2, 0.8}, {1536, 0.2, 0.8}};
     for (const Case& c : cases) {
         float out[kSpectrumSize];

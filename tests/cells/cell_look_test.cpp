@@ -29,10 +29,9 @@ TEST(CellLook, DominantColour) {
         uint16_t cell;
         int colour;
     } cases[] = {
-        {makeCell(219, 12, 1), 12}, {makeCell('A', 12, 1), 12},  {makeCell('8', 15, 4), 15},
-        {makeCell(254, 10, 0), 10}, {makeCell(' ', 12, 1), 1},   {makeCell(0, 12, 1), 1},
-        {makeCell('.', 15, 4), 4},  {makeCell(176, 14, 6), 14},  {makeCell(177, 14, 6), 14},
-        {makeCell(255, 9, 3), 3},   {makeCell('-', 9, 3), 3},    {makeCell('.', 15, 0), 15},
+        {makeCell(219, 12, 1), 12}, {makeCell('A', 12, 1), 12}, {makeCell('8', 15, 4), 15}, {makeCell(254, 10, 0), 10},
+        {makeCell(' ', 12, 1), 1},  {makeCell(0, 12, 1), 1},    {makeCell('.', 15, 4), 4},  {makeCell(176, 14, 6), 14},
+        {makeCell(177, 14, 6), 14}, {makeCell(255, 9, 3), 3},   {makeCell('-', 9, 3), 3},   {makeCell('.', 15, 0), 15},
         {makeCell(250, 7, 0), 7},   {makeCell(' ', 7, 0), 0},
     };
     for (const auto& k : cases) EXPECT_EQ(dominantColour(k.cell), k.colour) << std::hex << k.cell;

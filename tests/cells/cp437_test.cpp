@@ -14,9 +14,9 @@ struct GlyphCase {
 
 const GlyphCase kGlyphs[] = {
     {0, 0x0020, " "},
-    {1, 0x263A, "\xE2\x98\xBA"},   // smiley
-    {2, 0x263B, "\xE2\x98\xBB"},   // the snake's head
-    {3, 0x2665, "\xE2\x99\xA5"},   // heart: the snake's food
+    {1, 0x263A, "\xE2\x98\xBA"},  // smiley
+    {2, 0x263B, "\xE2\x98\xBB"},  // the snake's head
+    {3, 0x2665, "\xE2\x99\xA5"},  // heart: the snake's food
     {7, 0x2022, "\xE2\x80\xA2"},
     {10, 0x25D9, "\xE2\x97\x99"},
     {13, 0x266A, "\xE2\x99\xAA"},
@@ -26,17 +26,17 @@ const GlyphCase kGlyphs[] = {
     {32, 0x0020, " "},
     {46, 0x002E, "."},
     {126, 0x007E, "~"},
-    {127, 0x2302, "\xE2\x8C\x82"}, // house
+    {127, 0x2302, "\xE2\x8C\x82"},  // house
     {128, 0x00C7, "\xC3\x87"},
-    {138, 0x00E8, "\xC3\xA8"},     // first of the fire's characters
+    {138, 0x00E8, "\xC3\xA8"},  // first of the fire's characters
     {158, 0x20A7, "\xE2\x82\xA7"},
-    {176, 0x2591, "\xE2\x96\x91"}, // light shade
-    {198, 0x255E, "\xE2\x95\x9E"}, // last of the fire's characters
-    {219, 0x2588, "\xE2\x96\x88"}, // full block
+    {176, 0x2591, "\xE2\x96\x91"},  // light shade
+    {198, 0x255E, "\xE2\x95\x9E"},  // last of the fire's characters
+    {219, 0x2588, "\xE2\x96\x88"},  // full block
     {220, 0x2584, "\xE2\x96\x84"},
     {223, 0x2580, "\xE2\x96\x80"},
     {224, 0x03B1, "\xCE\xB1"},
-    {254, 0x25A0, "\xE2\x96\xA0"}, // small square
+    {254, 0x25A0, "\xE2\x96\xA0"},  // small square
     {255, 0x00A0, "\xC2\xA0"},
 };
 

@@ -19,24 +19,9 @@ struct TruncCase {
 TEST(Truncate, PictureCoordinatesStayWithinTwoToThe30) {
     constexpr int32_t k = 1 << 30;
     const TruncCase cases[] = {
-        {0.0, 0},
-        {2.7, 2},
-        {-2.7, -2},
-        {-0.9, 0},
-        {1e6 + 0.5, 1000000},
-        {k - 0.5, k - 1},
-        {k, k},
-        {k + 0.999, k},
-        {k + 1.0, k},
-        {3e9, k},
-        {-k + 0.5, -k + 1},
-        {-k, -k},
-        {-k - 0.999, -k},
-        {-k - 1.0, -k},
-        {-3e9, -k},
-        {kInf, k},
-        {-kInf, -k},
-        {kNaN, -k},
+        {0.0, 0},         {2.7, 2},       {-2.7, -2},   {-0.9, 0}, {1e6 + 0.5, 1000000}, {k - 0.5, k - 1},
+        {k, k},           {k + 0.999, k}, {k + 1.0, k}, {3e9, k},  {-k + 0.5, -k + 1},   {-k, -k},
+        {-k - 0.999, -k}, {-k - 1.0, -k}, {-3e9, -k},   {kInf, k}, {-kInf, -k},          {kNaN, -k},
     };
     for (const TruncCase& c : cases) EXPECT_EQ(truncToInt(c.in), c.out) << c.in;
 }

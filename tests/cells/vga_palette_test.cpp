@@ -16,7 +16,7 @@ TEST(VgaPalette, Palette) {
     const struct {
         int colour;
         Rgb rgb;
-    } cases[] = {{0, {0, 0, 0}}, {1, {0, 0, 170}}, {4, {170, 0, 0}}, {6, {170, 85, 0}},
+    } cases[] = {{0, {0, 0, 0}},       {1, {0, 0, 170}},  {4, {170, 0, 0}},    {6, {170, 85, 0}},
                  {7, {170, 170, 170}}, {8, {85, 85, 85}}, {12, {255, 85, 85}}, {15, {255, 255, 255}}};
     for (const auto& k : cases) {
         const Rgb rgb = vgaRgb(k.colour);

@@ -26,7 +26,9 @@ protected:
     std::unique_ptr<BlockBuilder> blocks;
 };
 
-uint16_t blockCell(int colour) { return static_cast<uint16_t>((((colour - 8) * 16 + colour) << 8) | 254); }
+uint16_t blockCell(int colour) {
+    return static_cast<uint16_t>((((colour - 8) * 16 + colour) << 8) | 254);
+}
 
 int countNonZero(const AsciiEngine& screen) {
     int n = 0;
@@ -71,13 +73,13 @@ TEST_F(BlockBuilderTest, GrowsOnlyWhenTheStepRises) {
         int32_t lastStep;
     };
     const Case cases[] = {
-        {{0}, 0, 0},             // not above the starting step
-        {{-5}, 0, 0},            //
-        {{1}, 2, 1},             //
-        {{1, 1, 1}, 2, 1},       // a repeated step draws without growing
-        {{1, 2, 3}, 6, 3},       //
-        {{5, 3, 4, 5}, 2, 5},    // steps below the highest change nothing
-        {{1, 100}, 4, 100},      // a jump still grows only twice
+        {{0}, 0, 0},           // not above the starting step
+        {{-5}, 0, 0},          //
+        {{1}, 2, 1},           //
+        {{1, 1, 1}, 2, 1},     // a repeated step draws without growing
+        {{1, 2, 3}, 6, 3},     //
+        {{5, 3, 4, 5}, 2, 5},  // steps below the highest change nothing
+        {{1, 100}, 4, 100},    // a jump still grows only twice
         {{7, 8, 20, 19, 21}, 8, 21},
     };
     for (const Case& c : cases) {
@@ -98,11 +100,10 @@ TEST_F(BlockBuilderTest, LandingCourse) {
         int bottomRow;
     };
     const Case cases[] = {
-        {0, 44, 43, 44, 45},   {1, 84, 39, 40, 43},   {2, 120, 35, 36, 39},  {3, 152, 31, 32, 35},
-        {4, 180, 27, 28, 31},  {5, 204, 23, 24, 27},  {6, 226, 21, 22, 23},  {7, 244, 17, 18, 21},
-        {8, 258, 13, 14, 17},  {9, 268, 9, 10, 13},   {10, 274, 5, 6, 9},    {11, 276, 1, 2, 5},
-        {12, 277, 0, 1, 2},    {13, 278, 0, 1, 4},    {14, 279, 0, 1, 4},    {15, 280, 0, 1, 4},
-        {16, 281, 0, 1, 4},
+        {0, 44, 43, 44, 45},  {1, 84, 39, 40, 43},  {2, 120, 35, 36, 39}, {3, 152, 31, 32, 35}, {4, 180, 27, 28, 31},
+        {5, 204, 23, 24, 27}, {6, 226, 21, 22, 23}, {7, 244, 17, 18, 21}, {8, 258, 13, 14, 17}, {9, 268, 9, 10, 13},
+        {10, 274, 5, 6, 9},   {11, 276, 1, 2, 5},   {12, 277, 0, 1, 2},   {13, 278, 0, 1, 4},   {14, 279, 0, 1, 4},
+        {15, 280, 0, 1, 4},   {16, 281, 0, 1, 4},
     };
     int grows = 0;
     for (const Case& c : cases) {
@@ -115,7 +116,8 @@ TEST_F(BlockBuilderTest, LandingCourse) {
         const Piece& p = blocks->pieces[c.piece];
         EXPECT_EQ(p.drop, c.finalDrop) << "piece " << c.piece;
         EXPECT_EQ(p.drop + blocks->originRow, c.topRow) << "piece " << c.piece;
-        EXPECT_EQ(p.drop + blocks->originRow + p.pieceHeight * blocks->unitHeight - 1, c.bottomRow) << "piece " << c.piece;
+        EXPECT_EQ(p.drop + blocks->originRow + p.pieceHeight * blocks->unitHeight - 1, c.bottomRow)
+            << "piece " << c.piece;
     }
     EXPECT_EQ(blocks->currentPiece, 17);
     EXPECT_EQ(blocks->pieces[17].drop, 0);
@@ -163,8 +165,12 @@ TEST_F(BlockBuilderTest, ShapesAtTheTop) {
         for (int g = 0; g < 4; ++g) {
             for (int x = 0; x < 3; ++x) {
                 const int col = 12 + 3 * g + x;
-                for (int r : {1, 2}) EXPECT_EQ(screen->cellAt(r, col), c.top[g] ? blockCell(c.colour) : 0) << c.piece << " " << r << "," << col;
-                for (int r : {3, 4}) EXPECT_EQ(screen->cellAt(r, col), c.bottom[g] ? blockCell(c.colour) : 0) << c.piece << " " << r << "," << col;
+                for (int r : {1, 2})
+                    EXPECT_EQ(screen->cellAt(r, col), c.top[g] ? blockCell(c.colour) : 0)
+                        << c.piece << " " << r << "," << col;
+                for (int r : {3, 4})
+                    EXPECT_EQ(screen->cellAt(r, col), c.bottom[g] ? blockCell(c.colour) : 0)
+                        << c.piece << " " << r << "," << col;
             }
         }
         EXPECT_EQ(screen->cellAt(1, 11), 0);
@@ -194,18 +200,16 @@ TEST_F(BlockBuilderTest, PileUpAtTheTop) {
         int colours[4];
     };
     const Case cases[] = {
-        {0, {0, 0, 0, 0}},
-        {1, {9, 9, 9, 9}},    // the last bar over everything
-        {2, {9, 9, 9, 9}},
-        {3, {14, 10, 12, 0}}, // L foot, T stem, Z tail
-        {4, {14, 10, 12, 0}},
-        {5, {14, 0, 0, 0}},   // the foot of piece 11, one row lower
+        {0, {0, 0, 0, 0}},    {1, {9, 9, 9, 9}},     // the last bar over everything
+        {2, {9, 9, 9, 9}},    {3, {14, 10, 12, 0}},  // L foot, T stem, Z tail
+        {4, {14, 10, 12, 0}}, {5, {14, 0, 0, 0}},    // the foot of piece 11, one row lower
     };
     for (const Case& c : cases) {
         for (int g = 0; g < 4; ++g) {
             for (int x = 0; x < 3; ++x) {
                 const int col = 12 + 3 * g + x;
-                EXPECT_EQ(screen->cellAt(c.row, col), c.colours[g] ? blockCell(c.colours[g]) : 0) << c.row << "," << col;
+                EXPECT_EQ(screen->cellAt(c.row, col), c.colours[g] ? blockCell(c.colours[g]) : 0)
+                    << c.row << "," << col;
             }
         }
     }

@@ -63,16 +63,17 @@ struct QuotientCase {
 
 TEST(HeatQuotient, TruncatesAndKeepsLowByte) {
     const QuotientCase cases[] = {
-        {2040, 3.5 + 8, 177},   // 177.39
-        {1275, 3.5 + 5, 150},   // 150.0
-        {765, 3.5 + 3, 117},    // 117.69
-        {2040, 0.028 + 8, 254}, // 254.11
-        {2040, 0.05 + 3, 156},  // 668.8 -> 668, low byte 156
-        {10, -2.0, 251},        // -5 keeps its low byte
-        {0, 0.0, 0},            // 0/0 has no value
-        {5, 0.0, 0},            // infinity has no value
+        {2040, 3.5 + 8, 177},    // 177.39
+        {1275, 3.5 + 5, 150},    // 150.0
+        {765, 3.5 + 3, 117},     // 117.69
+        {2040, 0.028 + 8, 254},  // 254.11
+        {2040, 0.05 + 3, 156},   // 668.8 -> 668, low byte 156
+        {10, -2.0, 251},         // -5 keeps its low byte
+        {0, 0.0, 0},             // 0/0 has no value
+        {5, 0.0, 0},             // infinity has no value
     };
-    for (const QuotientCase& c : cases) EXPECT_EQ(heatQuotient(c.sum, c.divisor), c.expected) << c.sum << "/" << c.divisor;
+    for (const QuotientCase& c : cases)
+        EXPECT_EQ(heatQuotient(c.sum, c.divisor), c.expected) << c.sum << "/" << c.divisor;
 }
 
 struct ApproachCase {
@@ -81,14 +82,12 @@ struct ApproachCase {
 
 TEST_F(FireTest, CoolingApproach) {
     const ApproachCase cases[] = {
-        {3.5, 0.03, 0.014, 3.5 - 0.014},
-        {0.5, 0.25, 0.002, 0.498},
-        {0.25, 0.25, 0.002, 0.25},  // at the target: stays
-        {0.2, 0.25, 0.01, 0.2},     // below the target, positive step: stays
-        {0.5, 0.25, 0.0, 0.5},      // step 0 never moves, above the target
-        {0.1, 0.25, 0.0, 0.1},      // step 0 never moves, below the target
-        {0.1, 0.25, -0.01, 0.11},   // negative step rises toward the target
-        {0.3, 0.25, -0.01, 0.3},    // negative step, already above: stays
+        {3.5, 0.03, 0.014, 3.5 - 0.014}, {0.5, 0.25, 0.002, 0.498}, {0.25, 0.25, 0.002, 0.25},  // at the target: stays
+        {0.2, 0.25, 0.01, 0.2},    // below the target, positive step: stays
+        {0.5, 0.25, 0.0, 0.5},     // step 0 never moves, above the target
+        {0.1, 0.25, 0.0, 0.1},     // step 0 never moves, below the target
+        {0.1, 0.25, -0.01, 0.11},  // negative step rises toward the target
+        {0.3, 0.25, -0.01, 0.3},   // negative step, already above: stays
     };
     for (const ApproachCase& c : cases) {
         fire->setParams(c.cooling, c.target, c.step);
@@ -174,17 +173,35 @@ struct NeighbourCase {
 TEST_F(FireTest, SpreadingNeighboursAndDivisors) {
     const NeighbourCase cases[] = {
         // Inside: eight centres around (50,120), each with n = 8: 255 / 11.5 = 22.
-        {50, 120, {{48, 119, 22}, {48, 120, 22}, {48, 121, 22}, {49, 119, 22}, {49, 121, 22},
-                   {50, 119, 22}, {50, 120, 22}, {50, 121, 22}}},
+        {50,
+         120,
+         {{48, 119, 22},
+          {48, 120, 22},
+          {48, 121, 22},
+          {49, 119, 22},
+          {49, 121, 22},
+          {50, 119, 22},
+          {50, 120, 22},
+          {50, 121, 22}}},
         // Next to the bottom row: bottom centres have n = 5 (255 / 8.5 = 30).
-        {98, 5, {{96, 4, 22}, {96, 5, 22}, {96, 6, 22}, {97, 4, 22}, {97, 6, 22},
-                 {98, 4, 30}, {98, 5, 30}, {98, 6, 30}}},
+        {98,
+         5,
+         {{96, 4, 22}, {96, 5, 22}, {96, 6, 22}, {97, 4, 22}, {97, 6, 22}, {98, 4, 30}, {98, 5, 30}, {98, 6, 30}}},
         // Left edge: centres in column 0 have n = 5, bottom-left corner n = 3 (255 / 6.5 = 39).
-        {98, 1, {{96, 0, 30}, {96, 1, 22}, {96, 2, 22}, {97, 0, 30}, {97, 2, 22},
-                 {98, 0, 39}, {98, 1, 30}, {98, 2, 30}}},
+        {98,
+         1,
+         {{96, 0, 30}, {96, 1, 22}, {96, 2, 22}, {97, 0, 30}, {97, 2, 22}, {98, 0, 39}, {98, 1, 30}, {98, 2, 30}}},
         // Right edge and bottom-right corner.
-        {98, 238, {{96, 237, 22}, {96, 238, 22}, {96, 239, 30}, {97, 237, 22}, {97, 239, 30},
-                   {98, 237, 30}, {98, 238, 30}, {98, 239, 39}}},
+        {98,
+         238,
+         {{96, 237, 22},
+          {96, 238, 22},
+          {96, 239, 30},
+          {97, 237, 22},
+          {97, 239, 30},
+          {98, 237, 30},
+          {98, 238, 30},
+          {98, 239, 39}}},
         // The bottom row feeds only the centres above it and beside it; the top row only
         // centres in row 1.
         {99, 100, {{97, 99, 22}, {97, 100, 22}, {97, 101, 22}, {98, 99, 30}, {98, 101, 30}}},
@@ -245,26 +262,23 @@ struct BandCase {
 
 TEST_F(FireTest, DrawBandsCharactersAndWrap) {
     const BandCase cases[] = {
-        {29, -1, false, 0},      // v = 9, band 0
-        {30, -1, true, 0x048A},  // v = 10: character 138, red
-        {59, -1, true, 0x048C},  // v = 19, last red
-        {60, -1, true, 0x0C8D},  // v = 20, first light red
-        {209, -1, true, 0x0C99}, // v = 69, last light red
-        {210, -1, true, 0x0E99}, // v = 70, first yellow
-        {479, -1, true, 0x0EAF}, // v = 159, last yellow
-        {480, -1, true, 0x0FB0}, // v = 160, first white
-        {747, -1, true, 0x0FC6}, // v = 249: character 198, white
-        {750, -1, false, 0},     // v = 250, band 0
-        {765, -1, false, 0},     // v = 255, band 0
-        {768, -1, false, 0},     // 256 wraps to v = 0
-        {800, -1, true, 0x048A}, // 266 wraps to v = 10
-        {1530, -1, false, 0},    // 510 wraps to v = 254, band 0
-        {30, 254, true, 0x04FE},
-        {480, 254, true, 0x0FFE},
-        {747, 254, true, 0x0FFE},
-        {300, 176, true, 0x0EB0},
-        {300, 0x1FE, true, 0x0EFE},  // only the low byte of the character counts
-        {300, 32, true, 0x0E20},     // a space on a coloured attribute is still drawn
+        {29, -1, false, 0},       // v = 9, band 0
+        {30, -1, true, 0x048A},   // v = 10: character 138, red
+        {59, -1, true, 0x048C},   // v = 19, last red
+        {60, -1, true, 0x0C8D},   // v = 20, first light red
+        {209, -1, true, 0x0C99},  // v = 69, last light red
+        {210, -1, true, 0x0E99},  // v = 70, first yellow
+        {479, -1, true, 0x0EAF},  // v = 159, last yellow
+        {480, -1, true, 0x0FB0},  // v = 160, first white
+        {747, -1, true, 0x0FC6},  // v = 249: character 198, white
+        {750, -1, false, 0},      // v = 250, band 0
+        {765, -1, false, 0},      // v = 255, band 0
+        {768, -1, false, 0},      // 256 wraps to v = 0
+        {800, -1, true, 0x048A},  // 266 wraps to v = 10
+        {1530, -1, false, 0},     // 510 wraps to v = 254, band 0
+        {30, 254, true, 0x04FE},  {480, 254, true, 0x0FFE},   {747, 254, true, 0x0FFE},
+        {300, 176, true, 0x0EB0}, {300, 0x1FE, true, 0x0EFE},  // only the low byte of the character counts
+        {300, 32, true, 0x0E20},                               // a space on a coloured attribute is still drawn
     };
     for (const BandCase& c : cases) {
         SetUp();
@@ -292,8 +306,10 @@ std::vector<uint8_t> expectedBottomFuel(std::vector<uint8_t> row, uint32_t seed,
     Random model(seed);
     for (int k = 0; k < repeats; ++k) {
         for (int cold = 0; cold < 3; ++cold) row[model.next() * 239 / 32767] = 0;
-        if (!stopped) row[model.next() * 239 / 32767] = 255;
-        else row[239] = 0;
+        if (!stopped)
+            row[model.next() * 239 / 32767] = 255;
+        else
+            row[239] = 0;
     }
     return row;
 }
@@ -380,9 +396,9 @@ struct TickCase {
 TEST_F(FireTest, FlickerCoolingFollowsTheClockAsAReal) {
     const TickCase cases[] = {
         {0, 0.25},
-        {150, 0.25 - std::sin(1.5) / 5},               // not sin(1): the tick divides as a real
-        {157, 0.25 - std::sin(1.57) / 5},              // near the low end, 0.05
-        {471, 0.25 - std::sin(4.71) / 5},              // near the high end, 0.45
+        {150, 0.25 - std::sin(1.5) / 5},                  // not sin(1): the tick divides as a real
+        {157, 0.25 - std::sin(1.57) / 5},                 // near the low end, 0.05
+        {471, 0.25 - std::sin(4.71) / 5},                 // near the high end, 0.45
         {4294967295u, 0.25 - std::sin(42949672.95) / 5},  // unsigned, not -1
     };
     for (const TickCase& c : cases) {
@@ -415,10 +431,10 @@ struct FlickerCase {
 // up one row and two columns further from the middle.
 TEST_F(FireTest, FlickerSpreadsOutward) {
     const FlickerCase cases[] = {
-        {30, 50, -1, -2},    // upper left
-        {30, 180, -1, +2},   // upper right
-        {70, 50, +1, -2},    // lower left
-        {70, 180, +1, +2},   // lower right
+        {30, 50, -1, -2},   // upper left
+        {30, 180, -1, +2},  // upper right
+        {70, 50, +1, -2},   // lower left
+        {70, 180, +1, +2},  // lower right
     };
     for (const FlickerCase& c : cases) {
         SetUp();
@@ -476,8 +492,10 @@ std::vector<uint8_t> expectedMiddleFuel(std::vector<uint8_t> heat, uint32_t seed
     };
     for (int k = 0; k < repeats; ++k) {
         for (int cold = 0; cold < 3; ++cold) spot() = 0;
-        if (!stopped) spot() = 255;
-        else heat.back() = 0;
+        if (!stopped)
+            spot() = 255;
+        else
+            heat.back() = 0;
     }
     return heat;
 }

@@ -19,7 +19,9 @@ constexpr Block kBlocks[8] = {{0, 9}, {10, 20}, {21, 30}, {31, 43}, {44, 47}, {4
 constexpr uint16_t kSentinel = 0x1E41;
 constexpr uint16_t kWhiteBlock = 0x0FDB;
 
-char patternAt(int r, int c) { return letterPatternRows()[r][c]; }
+char patternAt(int r, int c) {
+    return letterPatternRows()[r][c];
+}
 
 TEST(LetterPattern, FiftyRowsOfEighty) {
     const auto& rows = letterPatternRows();

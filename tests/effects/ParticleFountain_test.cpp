@@ -23,7 +23,9 @@ struct ModelRandom {
     }
 };
 
-uint16_t blockCell(int colour) { return static_cast<uint16_t>((colour << 8) | 219); }
+uint16_t blockCell(int colour) {
+    return static_cast<uint16_t>((colour << 8) | 219);
+}
 
 class ParticleFountainTest : public ::testing::Test {
 protected:
@@ -163,16 +165,16 @@ struct EdgeCase {
 TEST_F(ParticleFountainTest, ThePlaneEdgesFreeAtExactlyZeroAndTheFarSide) {
     // At depth 256 a velocity of 256 * d moves the particle d points from its origin.
     const EdgeCase cases[] = {
-        {-160 * 256, 0, 160, 100, true, 0, 0},    // x = 0
-        {160 * 256, 0, 160, 100, true, 0, 0},     // x = 320
-        {-159 * 256, 0, 160, 20, false, 5, 0},    // x = 1
-        {159 * 256, 0, 160, 20, false, 5, 79},    // x = 319
-        {0, -100 * 256, 20, 100, true, 0, 0},     // y = 0
-        {0, 100 * 256, 20, 100, true, 0, 0},      // y = 200
-        {0, -99 * 256, 20, 100, false, 0, 5},     // y = 1
-        {0, 99 * 256, 20, 100, false, 49, 5},     // y = 199
-        {-200 * 256, 0, 160, 100, true, 0, 0},    // far off on the left
-        {0, 300 * 256, 160, 100, true, 0, 0},     // far off below
+        {-160 * 256, 0, 160, 100, true, 0, 0},  // x = 0
+        {160 * 256, 0, 160, 100, true, 0, 0},   // x = 320
+        {-159 * 256, 0, 160, 20, false, 5, 0},  // x = 1
+        {159 * 256, 0, 160, 20, false, 5, 79},  // x = 319
+        {0, -100 * 256, 20, 100, true, 0, 0},   // y = 0
+        {0, 100 * 256, 20, 100, true, 0, 0},    // y = 200
+        {0, -99 * 256, 20, 100, false, 0, 5},   // y = 1
+        {0, 99 * 256, 20, 100, false, 49, 5},   // y = 199
+        {-200 * 256, 0, 160, 100, true, 0, 0},  // far off on the left
+        {0, 300 * 256, 160, 100, true, 0, 0},   // far off below
     };
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.velX << "," << c.velY);
@@ -213,10 +215,10 @@ TEST_F(ParticleFountainTest, DepthClassClampsAtBothEnds) {
         int depth;
         int colourForRemainder[4];
     } cases[] = {
-        {256, {1, 1, 1, 1}},      // 16 - r, clamped to 15 and above: all dark blue
-        {16, {15, 15, 15, 15}},   // 1 - r: clamped to 0
+        {256, {1, 1, 1, 1}},     // 16 - r, clamped to 15 and above: all dark blue
+        {16, {15, 15, 15, 15}},  // 1 - r: clamped to 0
         {8, {15, 15, 15, 15}},
-        {136, {9, 9, 9, 9}},      // 8 - r for r 0..3: classes 8, 7, 6, 5 -> 9, 11, 11, 11
+        {136, {9, 9, 9, 9}},  // 8 - r for r 0..3: classes 8, 7, 6, 5 -> 9, 11, 11, 11
     };
     for (const auto& c : cases) {
         for (uint32_t seed = 1; seed < 24; ++seed) {

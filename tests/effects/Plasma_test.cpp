@@ -19,7 +19,9 @@ protected:
     std::unique_ptr<AsciiEngine> screen;
 };
 
-uint16_t shadeCell(int colour) { return static_cast<uint16_t>((colour << 8) | 176); }
+uint16_t shadeCell(int colour) {
+    return static_cast<uint16_t>((colour << 8) | 176);
+}
 
 // The whole sweep as the effect describes it: 500 x 800 samples, each written to its cell,
 // the running indices wrapped where the description wraps them.
@@ -34,8 +36,8 @@ void drawFullSweep(Plasma& p, AsciiEngine& screen, int32_t character) {
         for (int j = 0; j < 800; ++j) {
             p.colIndex1 &= 511;
             p.colIndex2 &= 511;
-            const int32_t v = p.sineTable[p.rowIndex1] + p.sineTable[p.colIndex2] +
-                              p.sineTable[p.colIndex1] + p.sineTable[p.rowIndex2];
+            const int32_t v = p.sineTable[p.rowIndex1] + p.sineTable[p.colIndex2] + p.sineTable[p.colIndex1] +
+                              p.sineTable[p.rowIndex2];
             const int colour = p.bandColours[((v >> 4) + 128) & 0xFF];
             screen.putCell(i / 10, j / 10, character, colour, 0);
             p.colIndex1 += 5;
@@ -68,8 +70,8 @@ TEST_F(PlasmaTest, BandColours) {
         int index;
         int colour;
     };
-    const Case cases[] = {{0, 1},    {31, 1},   {32, 9},   {63, 9},   {64, 3},   {95, 3},   {96, 11},  {127, 11},
-                          {128, 15}, {159, 15}, {160, 7},  {191, 7},  {192, 8},  {223, 8},  {224, 0},  {255, 0}};
+    const Case cases[] = {{0, 1},    {31, 1},   {32, 9},  {63, 9},  {64, 3},  {95, 3},  {96, 11}, {127, 11},
+                          {128, 15}, {159, 15}, {160, 7}, {191, 7}, {192, 8}, {223, 8}, {224, 0}, {255, 0}};
     for (const Case& c : cases) EXPECT_EQ(plasma.bandColours[c.index], c.colour) << "index " << c.index;
 }
 
@@ -103,8 +105,8 @@ TEST_F(PlasmaTest, SecondFrameColumnsStartAt507) {
     plasma.draw(176);
     EXPECT_EQ(plasmaIndex(plasma.colPhase1, 5), 507);
     // Cell (0, 0) of the second frame: i = 9 from row phase 5, j = 9 from column phase -10.
-    const int32_t v = plasma.sineTable[14] + plasma.sineTable[27] + plasma.sineTable[(507 + 45) & 511] +
-                      plasma.sineTable[30];
+    const int32_t v =
+        plasma.sineTable[14] + plasma.sineTable[27] + plasma.sineTable[(507 + 45) & 511] + plasma.sineTable[30];
     const int colour = plasma.bandColours[((v >> 4) + 128) & 0xFF];
     plasma.draw(176);
     EXPECT_EQ(screen->cellAt(0, 0), shadeCell(colour));
@@ -118,14 +120,14 @@ TEST_F(PlasmaTest, ColourOfASum) {
         int colour;
     };
     const Case cases[] = {
-        {0, 15},     // sum 0: index 128, white
-        {-4, 11},    // sum -16: index 127, light cyan
-        {-5, 11},    // sum -20 shifts to -2: index 126
-        {8, 15},     // sum 32: index 130
-        {-512, 1},   // sum -2048: index 0, blue
-        {508, 0},    // sum 2032: index 255, black
-        {1024, 15},  // sum 4096: index 384 wraps to 128
-        {-1024, 15}, // sum -4096: index -128 wraps to 128
+        {0, 15},      // sum 0: index 128, white
+        {-4, 11},     // sum -16: index 127, light cyan
+        {-5, 11},     // sum -20 shifts to -2: index 126
+        {8, 15},      // sum 32: index 130
+        {-512, 1},    // sum -2048: index 0, blue
+        {508, 0},     // sum 2032: index 255, black
+        {1024, 15},   // sum 4096: index 384 wraps to 128
+        {-1024, 15},  // sum -4096: index -128 wraps to 128
     };
     for (const Case& c : cases) {
         Plasma plasma(*screen);
@@ -134,7 +136,8 @@ TEST_F(PlasmaTest, ColourOfASum) {
         plasma.draw(176);
         for (int r = 0; r < 50; ++r)
             for (int col = 0; col < 80; ++col)
-                ASSERT_EQ(screen->cellAt(r, col), shadeCell(c.colour)) << "entry " << c.entry << " at " << r << "," << col;
+                ASSERT_EQ(screen->cellAt(r, col), shadeCell(c.colour))
+                    << "entry " << c.entry << " at " << r << "," << col;
     }
 }
 
@@ -183,7 +186,8 @@ TEST_F(PlasmaTest, SameScreenAsTheFullSweep) {
             fast.draw(-80);
             drawFullSweep(slow, reference, -80);
             for (int i = 0; i < AsciiEngine::kMaxCells; ++i)
-                ASSERT_EQ(screen->cells[i], reference.cells[i]) << "case " << c.colPhase1 << " frame " << f << " cell " << i;
+                ASSERT_EQ(screen->cells[i], reference.cells[i])
+                    << "case " << c.colPhase1 << " frame " << f << " cell " << i;
             EXPECT_EQ(fast.colPhase1, slow.colPhase1);
             EXPECT_EQ(fast.rowPhase1, slow.rowPhase1);
         }

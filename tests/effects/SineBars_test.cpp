@@ -11,7 +11,9 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-uint16_t barCell(int colour) { return static_cast<uint16_t>(((colour * 16 + colour) << 8) | 219); }
+uint16_t barCell(int colour) {
+    return static_cast<uint16_t>(((colour * 16 + colour) << 8) | 219);
+}
 
 class SineBarsTest : public ::testing::Test {
 protected:

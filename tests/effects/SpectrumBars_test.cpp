@@ -74,8 +74,8 @@ TEST_F(SpectrumBarsTest, TheFirstFrameTakesTheLevelStraightAndLevelsTruncate) {
         int height;
     };
     const Case cases[] = {
-        {0, 0, 0.5f, 10},    {0, 3, 0.35f, 7},   {1, 24, 0.138f, 6}, {2, 50, 0.255f, 25},
-        {3, 254, 0.1f, 13},  {3, 249, 1.0f, 0},  {1, 25, 1.0f, 0},   {3, 250, 1.0f, 130},
+        {0, 0, 0.5f, 10},   {0, 3, 0.35f, 7},  {1, 24, 0.138f, 6}, {2, 50, 0.255f, 25},
+        {3, 254, 0.1f, 13}, {3, 249, 1.0f, 0}, {1, 25, 1.0f, 0},   {3, 250, 1.0f, 130},
     };
     for (const Case& c : cases) {
         bars.bandHeight[c.band] = 0;

@@ -57,10 +57,7 @@ TEST_F(StarStreaksTest, MoveAndWrap) {
     const MoveCase cases[] = {
         {76, 3, false, 79},  // lands on the last column
         {76, 4, true, 0},    // 80 wraps to column 0
-        {79, 1, true, 0},
-        {74, 6, true, 0},
-        {0, 6, false, 6},
-        {73, 6, false, 79},
+        {79, 1, true, 0},   {74, 6, true, 0}, {0, 6, false, 6}, {73, 6, false, 79},
     };
     for (const MoveCase& c : cases) {
         SetUp();

@@ -89,7 +89,8 @@ std::vector<std::string> summarise(const std::string& name, const std::string& d
             runStart = index;
             runHash = 1469598103934665603ull;
         }
-        if ((index + 1) * kFrameBytes <= cells.size()) runHash = fnv1a(cells.data() + index * kFrameBytes, kFrameBytes, runHash);
+        if ((index + 1) * kFrameBytes <= cells.size())
+            runHash = fnv1a(cells.data() + index * kFrameBytes, kFrameBytes, runHash);
         ++index;
     }
     flush(index);
@@ -118,8 +119,13 @@ TEST(GoldenShow, RecordingsMatchTheFixture) {
     std::vector<std::string> actual;
     for (const auto& scenario : kScenarios) {
         const std::string dir = root + "/" + scenario.name;
-        std::vector<std::string> argv = {std::string(SALSPURA_BINARY_DIR) + "/app/salspura", "--record", dir,
-                                         "--data", SALSPURA_DATA_DIR, "--format", "cells"};
+        std::vector<std::string> argv = {std::string(SALSPURA_BINARY_DIR) + "/app/salspura",
+                                         "--record",
+                                         dir,
+                                         "--data",
+                                         SALSPURA_DATA_DIR,
+                                         "--format",
+                                         "cells"};
         argv.insert(argv.end(), scenario.args.begin(), scenario.args.end());
         std::string output;
         ASSERT_EQ(runToEnd(argv, {}, 200000, &output), 0) << scenario.name << ": " << output;

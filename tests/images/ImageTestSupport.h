@@ -23,9 +23,13 @@ namespace imagetest {
 constexpr uint16_t kMarker = 0x1778;
 constexpr int kBlock = 219;
 
-inline uint16_t blockCell(int colour, int ch = kBlock) { return static_cast<uint16_t>((colour << 8) | ch); }
+inline uint16_t blockCell(int colour, int ch = kBlock) {
+    return static_cast<uint16_t>((colour << 8) | ch);
+}
 
-inline std::vector<uint16_t> snapshotOf(const AsciiEngine& s) { return {s.cells, s.cells + 4000}; }
+inline std::vector<uint16_t> snapshotOf(const AsciiEngine& s) {
+    return {s.cells, s.cells + 4000};
+}
 
 // Removed with everything in it when the test ends.
 class TempDir {
@@ -73,7 +77,8 @@ protected:
     std::unique_ptr<Image> picture(int width, int height, const std::function<int(int, int)>& colour) {
         std::vector<uint8_t> bytes(static_cast<size_t>(width) * height);
         for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c) bytes[static_cast<size_t>(r) * width + c] = kRawToConsole[colour(r, c) & 15];
+            for (int c = 0; c < width; ++c)
+                bytes[static_cast<size_t>(r) * width + c] = kRawToConsole[colour(r, c) & 15];
         const std::string path = dir.file("p" + std::to_string(++pictures) + ".raw");
         writeBytes(path, bytes);
         auto image = std::make_unique<Image>(*screen, path, width, height);
@@ -87,8 +92,12 @@ protected:
 };
 
 // Colours 1-15 only, varying with both coordinates, so every pixel is drawn.
-inline int solidPattern(int r, int c) { return (r * 7 + c * 3) % 15 + 1; }
+inline int solidPattern(int r, int c) {
+    return (r * 7 + c * 3) % 15 + 1;
+}
 // Includes black pixels, so the transparent Colour matters.
-inline int holedPattern(int r, int c) { return (r * 5 + c * 3) % 16; }
+inline int holedPattern(int r, int c) {
+    return (r * 5 + c * 3) % 16;
+}
 
 }  // namespace imagetest

@@ -9,7 +9,9 @@ using namespace imagetest;
 
 namespace {
 
-int columnColour(int, int c) { return c % 15 + 1; }
+int columnColour(int, int c) {
+    return c % 15 + 1;
+}
 
 struct RotoCase {
     const char* name;

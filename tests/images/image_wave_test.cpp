@@ -10,8 +10,12 @@ using namespace imagetest;
 
 namespace {
 
-int rowColour(int r, int) { return r % 15 + 1; }
-int columnColour(int, int c) { return c % 15 + 1; }
+int rowColour(int r, int) {
+    return r % 15 + 1;
+}
+int columnColour(int, int c) {
+    return c % 15 + 1;
+}
 
 class ImageWaveTest : public ScreenTest {
 protected:
@@ -25,11 +29,12 @@ struct FlatRowsCase {
 
 TEST_F(ImageWaveTest, FlatRowWaveEqualsPlainDraw) {
     const FlatRowsCase cases[] = {
-        {80, 50, 0, holedPattern},   {80, 50, 10, solidPattern},  {800, 50, 760, solidPattern},
+        {80, 50, 0, holedPattern},    {80, 50, 10, solidPattern},   {800, 50, 760, solidPattern},
         {800, 50, -30, holedPattern}, {800, 50, 750, holedPattern}, {300, 80, 110, holedPattern},
     };
     for (const FlatRowsCase& k : cases) {
-        SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height) + " at " + std::to_string(k.columnOffset));
+        SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height) + " at " +
+                     std::to_string(k.columnOffset));
         const auto image = picture(k.width, k.height, k.pattern);
         resetScreen();
         image->draw(219, 0, k.columnOffset, 0);
@@ -58,9 +63,8 @@ struct TruncCase {
 TEST_F(ImageWaveTest, RowDisplacementTruncatesTowardZero) {
     // Frequency 0 and phase pi/2 (sine exactly 1) make the displacement the amplitude itself.
     const TruncCase cases[] = {
-        {-0.5, 0, 0},   {-0.999, 0, 0}, {0.999, 0, 0},  {-1.0, 0, -1}, {-1.5, 0, -1}, {1.0, 0, 1},
-        {-0.5, 10, 9},  {0.5, 10, 10},  {-1.0, 10, 9},  {4.5, 10, 14}, {-4.5, 10, 5}, {0.5, 49, 49},
-        {1.0, 49, -1},  {-0.5, 49, 48},
+        {-0.5, 0, 0},  {-0.999, 0, 0}, {0.999, 0, 0}, {-1.0, 0, -1}, {-1.5, 0, -1}, {1.0, 0, 1},   {-0.5, 10, 9},
+        {0.5, 10, 10}, {-1.0, 10, 9},  {4.5, 10, 14}, {-4.5, 10, 5}, {0.5, 49, 49}, {1.0, 49, -1}, {-0.5, 49, 48},
     };
     const auto image = picture(80, 50, rowColour);
     ASSERT_EQ(std::sin(std::numbers::pi / 2), 1.0);

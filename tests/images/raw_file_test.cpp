@@ -23,9 +23,9 @@ struct ColourCase {
 // File order has red in bit 0 and blue in bit 2; the console the other way round. Bytes above
 // 15 keep their low four bits.
 const ColourCase kColours[] = {
-    {0, 0},   {1, 4},   {2, 2},   {3, 6},    {4, 1},    {5, 5},    {6, 3},    {7, 7},
-    {8, 8},   {9, 12},  {10, 10}, {11, 14},  {12, 9},   {13, 13},  {14, 11},  {15, 15},
-    {16, 0},  {17, 4},  {33, 4},  {0x94, 1}, {0xF9, 12}, {0xFF, 15}, {0x80, 0}, {0x7E, 11},
+    {0, 0},  {1, 4},  {2, 2},   {3, 6},    {4, 1},     {5, 5},     {6, 3},    {7, 7},
+    {8, 8},  {9, 12}, {10, 10}, {11, 14},  {12, 9},    {13, 13},   {14, 11},  {15, 15},
+    {16, 0}, {17, 4}, {33, 4},  {0x94, 1}, {0xF9, 12}, {0xFF, 15}, {0x80, 0}, {0x7E, 11},
 };
 
 class RawFileTest : public ScreenTest {};
@@ -164,7 +164,8 @@ TEST_F(RawFileTest, TextureFaultsAreReportedAndLeaveABlackTexture) {
         if (c.exists) writeBytes(path, std::vector<uint8_t>(c.size, 0x0F));
         auto zoomer = std::make_unique<Rotozoomer>(*screen, path);
         EXPECT_EQ(zoomer->loadError, path + ": " + c.message);
-        EXPECT_TRUE(std::all_of(std::begin(zoomer->texture), std::end(zoomer->texture), [](uint8_t t) { return t == 0; }));
+        EXPECT_TRUE(
+            std::all_of(std::begin(zoomer->texture), std::end(zoomer->texture), [](uint8_t t) { return t == 0; }));
     }
 }
 

@@ -1,7 +1,7 @@
 // The texture rotozoomer: its sine tables, the 12-bit fixed-point walk, the four
 // orientations, and the index bookkeeping of step().
-#include "ImageTestSupport.h"
 #include "images/Rotozoomer.h"
+#include "ImageTestSupport.h"
 
 using namespace imagetest;
 
@@ -23,10 +23,16 @@ protected:
 };
 
 // Scrambled but deterministic, so a wrong texel is almost always a wrong Colour.
-int scrambled(int r, int c) { return static_cast<int>((static_cast<uint32_t>(r * 256 + c) * 2654435761u) >> 28); }
+int scrambled(int r, int c) {
+    return static_cast<int>((static_cast<uint32_t>(r * 256 + c) * 2654435761u) >> 28);
+}
 
-int64_t floorDiv(int64_t x, int64_t d) { return x / d - ((x % d != 0) && (x < 0)); }
-int wrap256(int64_t x) { return static_cast<int>(((x % 256) + 256) % 256); }
+int64_t floorDiv(int64_t x, int64_t d) {
+    return x / d - ((x % d != 0) && (x < 0));
+}
+int wrap256(int64_t x) {
+    return static_cast<int>(((x % 256) + 256) % 256);
+}
 
 // The closed form of the walk: cell (r, c) shows texel row floor((r du + c dv) / 4096) and
 // column floor((c du - r dv) / 4096), both modulo 256.
@@ -42,8 +48,8 @@ struct TableRow {
 
 TEST_F(RotozoomerTest, TablesMatchTheirTellingRows) {
     const TableRow rows[] = {
-        {0, 3276, 0},      {1, 3377, 201},    {2, 3478, 403},     {32, 6181, 5810},
-        {64, 7372, 8191},  {127, 3327, 101},  {128, 3226, -100},  {160, 336, -5880},
+        {0, 3276, 0},       {1, 3377, 201},     {2, 3478, 403},    {32, 6181, 5810},
+        {64, 7372, 8191},   {127, 3327, 101},   {128, 3226, -100}, {160, 336, -5880},
         {191, -819, -8191}, {192, -818, -8190}, {224, 443, -5666}, {255, 3276, 0},
     };
     const auto z = zoomer(scrambled);
@@ -105,9 +111,8 @@ struct RenderCase {
 TEST_F(RotozoomerTest, RenderFollowsTheClosedForm) {
     const auto zm = zoomer(scrambled);
     const RenderCase cases[] = {
-        {3276, 3226, 0},    {3276, 3327, 201},   {7372, -819, 8191}, {-819, 7372, -8191},
-        {336, 6181, -5880}, {443, 3226, -5666},  {-1, 0, 1},         {0, -1, 1},
-        {6181, 336, 5810},  {3478, 3478, -100},
+        {3276, 3226, 0},    {3276, 3327, 201}, {7372, -819, 8191}, {-819, 7372, -8191}, {336, 6181, -5880},
+        {443, 3226, -5666}, {-1, 0, 1},        {0, -1, 1},         {6181, 336, 5810},   {3478, 3478, -100},
     };
     for (const RenderCase& k : cases) {
         SCOPED_TRACE(std::to_string(k.p) + " " + std::to_string(k.q) + " " + std::to_string(k.z));
@@ -127,7 +132,7 @@ TEST_F(RotozoomerTest, ModesFlipTheTarget) {
     const struct {
         int mode;
         bool flipRows, flipColumns;
-    } cases[] = {{0, false, false}, {1, true, false},  {2, false, true},  {3, true, true},
+    } cases[] = {{0, false, false},  {1, true, false},  {2, false, true},  {3, true, true},
                  {-1, false, false}, {4, false, false}, {7, false, false}, {-3, false, false}};
     for (const auto& k : cases) {
         resetScreen();

@@ -23,8 +23,12 @@ protected:
     const LogoBank bank{builtInLogoText()};
 };
 
-bool inWindow(int r, int c) { return r >= 1 && r <= 45 && c >= 5 && c <= 34; }
-bool isArtChar(char ch) { return ch == '8' || ch == 'o' || ch == '#'; }
+bool inWindow(int r, int c) {
+    return r >= 1 && r <= 45 && c >= 5 && c <= 34;
+}
+bool isArtChar(char ch) {
+    return ch == '8' || ch == 'o' || ch == '#';
+}
 
 const int kFilledSlots[] = {0, 1, 2, 4, 5, 6, 7, 8, 9};
 
@@ -156,7 +160,8 @@ TEST_F(LogoBankTest, EmptySlotAndSlotsOutsideTheBankDrawNothing) {
     for (int index : {3, -1, 10, 1000}) {
         for (int i = 0; i < AsciiEngine::kMaxCells; ++i) screen->cells[i] = static_cast<uint16_t>(i * 7 + 1);
         bank.draw(*screen, index, 15, 4, 32);
-        for (int i = 0; i < AsciiEngine::kMaxCells; ++i) ASSERT_EQ(screen->cells[i], static_cast<uint16_t>(i * 7 + 1)) << index;
+        for (int i = 0; i < AsciiEngine::kMaxCells; ++i)
+            ASSERT_EQ(screen->cells[i], static_cast<uint16_t>(i * 7 + 1)) << index;
     }
 }
 

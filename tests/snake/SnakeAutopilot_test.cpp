@@ -86,8 +86,15 @@ struct RandomCase {
 TEST_F(SnakeAutopilotTest, FallsBackOnRandomTriesWhenNoWayTowardTheFoodIsOpen) {
     const RandomCase cases[] = {
         {"food straight right, right taken", {{20, 20}, {21, 20}, {21, 21}}, 3, {30, 20}, {true, false, true, true}},
-        {"food straight above while moving down", {{20, 20}, {20, 19}, {20, 18}}, 2, {20, 5}, {false, true, true, true}},
-        {"food up-left, both ways taken", {{20, 20}, {19, 20}, {19, 19}, {20, 19}}, 1, {10, 10},
+        {"food straight above while moving down",
+         {{20, 20}, {20, 19}, {20, 18}},
+         2,
+         {20, 5},
+         {false, true, true, true}},
+        {"food up-left, both ways taken",
+         {{20, 20}, {19, 20}, {19, 19}, {20, 19}},
+         1,
+         {10, 10},
          {false, true, true, false}},
     };
     for (const RandomCase& c : cases) {
@@ -106,8 +113,8 @@ TEST_F(SnakeAutopilotTest, FallsBackOnRandomTriesWhenNoWayTowardTheFoodIsOpen) {
 
 TEST_F(SnakeAutopilotTest, ABoxedHeadFailsAfterThirtyTriesAndTheSnakeStartsAgain) {
     // Head at (10, 10) with every neighbour taken.
-    const std::vector<SnakePoint> body = {{10, 10}, {10, 11}, {11, 11}, {11, 10}, {11, 9}, {10, 9},
-                                          {9, 9},   {9, 10},  {9, 11}};
+    const std::vector<SnakePoint> body = {{10, 10}, {10, 11}, {11, 11}, {11, 10}, {11, 9},
+                                          {10, 9},  {9, 9},   {9, 10},  {9, 11}};
     layOut(body, 0, {30, 30});
     random.seed(5);
     ModelRandom model{5};

@@ -13,7 +13,9 @@ namespace {
 
 using snaketest::KeyTablePlatform;
 
-uint16_t cell(int ch, int fg, int bg) { return static_cast<uint16_t>(((bg * 16 + fg) << 8) | ch); }
+uint16_t cell(int ch, int fg, int bg) {
+    return static_cast<uint16_t>(((bg * 16 + fg) << 8) | ch);
+}
 
 class SnakeLoopTest : public ::testing::Test {
 protected:
@@ -188,12 +190,9 @@ TEST_F(SnakeLoopTest, PanelPictureGoesUnderTheTextsAndTheSnake) {
         int row, col;
         const char* text;
     } texts[] = {
-        {3, 61, "SIZE: 5"},
-        {4, 60, "SCORE: 1234"},
-        {6, 55, "LAST SCORE: 37"},
-        {7, 55, "HIGH SCORE: 2147483647"},
-        {24, 54, "F5 - AI snake"},
-        {25, 54, "F6 - Play snake"},
+        {3, 61, "SIZE: 5"},        {4, 60, "SCORE: 1234"},
+        {6, 55, "LAST SCORE: 37"}, {7, 55, "HIGH SCORE: 2147483647"},
+        {24, 54, "F5 - AI snake"}, {25, 54, "F6 - Play snake"},
         {26, 53, "ESC - Quit"},
     };
     for (const auto& t : texts) {

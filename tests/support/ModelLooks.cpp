@@ -9,9 +9,13 @@ constexpr int kAnsiToVga[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11
 constexpr int kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                              0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-CellLook unreadable() { return CellLook{0xFFFF, 0xFF, 0xFF}; }
+CellLook unreadable() {
+    return CellLook{0xFFFF, 0xFF, 0xFF};
+}
 
-CellLook solid(int colour) { return CellLook{CellLook::kSolid, static_cast<uint8_t>(colour), static_cast<uint8_t>(colour)}; }
+CellLook solid(int colour) {
+    return CellLook{CellLook::kSolid, static_cast<uint8_t>(colour), static_cast<uint8_t>(colour)};
+}
 
 CellLook halves(int top, int bottom) {
     if (top == bottom) return solid(top);

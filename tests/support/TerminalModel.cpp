@@ -19,7 +19,9 @@ std::vector<int> numbers(const std::string& text) {
     return out;
 }
 
-int count(const std::vector<int>& p, size_t i) { return i < p.size() && p[i] > 0 ? p[i] : 1; }
+int count(const std::vector<int>& p, size_t i) {
+    return i < p.size() && p[i] > 0 ? p[i] : 1;
+}
 
 std::string hex(unsigned char b) {
     char text[8];
@@ -85,10 +87,14 @@ size_t TerminalModel::step(size_t pos) {
     if (b < 0x20 || b == 0x7F) {
         ++controlBytes;
         wrapPending_ = false;
-        if (b == '\r') cursorCol = 0;
-        else if (b == '\n') cursorRow = cursorRow + 1 < rows ? cursorRow + 1 : rows - 1;
-        else if (b == '\b') cursorCol = cursorCol > 0 ? cursorCol - 1 : 0;
-        else if (b != 0x07) errors.push_back("control byte " + hex(b));
+        if (b == '\r')
+            cursorCol = 0;
+        else if (b == '\n')
+            cursorRow = cursorRow + 1 < rows ? cursorRow + 1 : rows - 1;
+        else if (b == '\b')
+            cursorCol = cursorCol > 0 ? cursorCol - 1 : 0;
+        else if (b != 0x07)
+            errors.push_back("control byte " + hex(b));
         return 1;
     }
     if (b < 0x80) {
@@ -188,50 +194,77 @@ size_t TerminalModel::csi(size_t pos) {
         return used;
     }
     switch (final) {
-    case 'H':
-    case 'f':
-        cursorRow = count(p, 0) - 1;
-        cursorCol = count(p, 1) - 1;
-        break;
-    case 'A': cursorRow -= count(p, 0); break;
-    case 'B': cursorRow += count(p, 0); break;
-    case 'C': cursorCol += count(p, 0); break;
-    case 'D': cursorCol -= count(p, 0); break;
-    case 'E':
-        cursorRow += count(p, 0);
-        cursorCol = 0;
-        break;
-    case 'F':
-        cursorRow -= count(p, 0);
-        cursorCol = 0;
-        break;
-    case 'G': cursorCol = count(p, 0) - 1; break;
-    case 'd': cursorRow = count(p, 0) - 1; break;
-    case 'J': {
-        const int mode = p[0] < 0 ? 0 : p[0];
-        if (mode == 2 || mode == 3) erase(0, 0, rows - 1, cols - 1);
-        else if (mode == 0) erase(cursorRow, cursorCol, rows - 1, cols - 1);
-        else erase(0, 0, cursorRow, cursorCol);
-        break;
-    }
-    case 'K': {
-        const int mode = p[0] < 0 ? 0 : p[0];
-        if (mode == 0) erase(cursorRow, cursorCol, cursorRow, cols - 1);
-        else if (mode == 1) erase(cursorRow, 0, cursorRow, cursorCol);
-        else erase(cursorRow, 0, cursorRow, cols - 1);
-        break;
-    }
-    case 'm': sgr(p); break;
-    case 'b':
-        for (int k = 0; k < count(p, 0); ++k) print(lastPrinted_);
-        break;
-    case 't':
-        if (p[0] == 22) ++titleDepth;
-        else if (p[0] == 23) --titleDepth;
-        else windowOps.push_back(params);
-        break;
-    case 'c': queries.push_back("c"); break;
-    default: errors.push_back("unknown CSI " + params + final); break;
+        case 'H':
+        case 'f':
+            cursorRow = count(p, 0) - 1;
+            cursorCol = count(p, 1) - 1;
+            break;
+        case 'A':
+            cursorRow -= count(p, 0);
+            break;
+        case 'B':
+            cursorRow += count(p, 0);
+            break;
+        case 'C':
+            cursorCol += count(p, 0);
+            break;
+        case 'D':
+            cursorCol -= count(p, 0);
+            break;
+        case 'E':
+            cursorRow += count(p, 0);
+            cursorCol = 0;
+            break;
+        case 'F':
+            cursorRow -= count(p, 0);
+            cursorCol = 0;
+            break;
+        case 'G':
+            cursorCol = count(p, 0) - 1;
+            break;
+        case 'd':
+            cursorRow = count(p, 0) - 1;
+            break;
+        case 'J': {
+            const int mode = p[0] < 0 ? 0 : p[0];
+            if (mode == 2 || mode == 3)
+                erase(0, 0, rows - 1, cols - 1);
+            else if (mode == 0)
+                erase(cursorRow, cursorCol, rows - 1, cols - 1);
+            else
+                erase(0, 0, cursorRow, cursorCol);
+            break;
+        }
+        case 'K': {
+            const int mode = p[0] < 0 ? 0 : p[0];
+            if (mode == 0)
+                erase(cursorRow, cursorCol, cursorRow, cols - 1);
+            else if (mode == 1)
+                erase(cursorRow, 0, cursorRow, cursorCol);
+            else
+                erase(cursorRow, 0, cursorRow, cols - 1);
+            break;
+        }
+        case 'm':
+            sgr(p);
+            break;
+        case 'b':
+            for (int k = 0; k < count(p, 0); ++k) print(lastPrinted_);
+            break;
+        case 't':
+            if (p[0] == 22)
+                ++titleDepth;
+            else if (p[0] == 23)
+                --titleDepth;
+            else
+                windowOps.push_back(params);
+            break;
+        case 'c':
+            queries.push_back("c");
+            break;
+        default:
+            errors.push_back("unknown CSI " + params + final);
+            break;
     }
     clampCursor();
     return used;
@@ -240,25 +273,31 @@ size_t TerminalModel::csi(size_t pos) {
 void TerminalModel::setMode(const std::string& params, bool on) {
     for (int mode : numbers(params)) {
         switch (mode) {
-        case 25: cursorVisible = on; break;
-        case 7: autowrap = on; break;
-        case 1049:
-            if (on && !alternateScreen) {
-                savedRow_ = cursorRow;
-                savedCol_ = cursorCol;
-                alternateScreen = true;
-                erase(0, 0, rows - 1, cols - 1);
-            } else if (!on && alternateScreen) {
-                alternateScreen = false;
-                cursorRow = savedRow_;
-                cursorCol = savedCol_;
-            }
-            break;
-        case 2026:
-            if (!on && synchronizedUpdate) ++synchronizedUpdates;
-            synchronizedUpdate = on;
-            break;
-        default: errors.push_back("unknown private mode " + std::to_string(mode)); break;
+            case 25:
+                cursorVisible = on;
+                break;
+            case 7:
+                autowrap = on;
+                break;
+            case 1049:
+                if (on && !alternateScreen) {
+                    savedRow_ = cursorRow;
+                    savedCol_ = cursorCol;
+                    alternateScreen = true;
+                    erase(0, 0, rows - 1, cols - 1);
+                } else if (!on && alternateScreen) {
+                    alternateScreen = false;
+                    cursorRow = savedRow_;
+                    cursorCol = savedCol_;
+                }
+                break;
+            case 2026:
+                if (!on && synchronizedUpdate) ++synchronizedUpdates;
+                synchronizedUpdate = on;
+                break;
+            default:
+                errors.push_back("unknown private mode " + std::to_string(mode));
+                break;
         }
     }
 }
@@ -266,13 +305,20 @@ void TerminalModel::setMode(const std::string& params, bool on) {
 void TerminalModel::sgr(const std::vector<int>& p) {
     for (size_t i = 0; i < p.size(); ++i) {
         const int v = p[i] < 0 ? 0 : p[i];
-        if (v == 0) pen_ = Pen{};
-        else if (v >= 30 && v <= 37) pen_.fg = v - 30;
-        else if (v >= 40 && v <= 47) pen_.bg = v - 40;
-        else if (v >= 90 && v <= 97) pen_.fg = v - 90 + 8;
-        else if (v >= 100 && v <= 107) pen_.bg = v - 100 + 8;
-        else if (v == 39) pen_.fg = kDefault;
-        else if (v == 49) pen_.bg = kDefault;
+        if (v == 0)
+            pen_ = Pen{};
+        else if (v >= 30 && v <= 37)
+            pen_.fg = v - 30;
+        else if (v >= 40 && v <= 47)
+            pen_.bg = v - 40;
+        else if (v >= 90 && v <= 97)
+            pen_.fg = v - 90 + 8;
+        else if (v >= 100 && v <= 107)
+            pen_.bg = v - 100 + 8;
+        else if (v == 39)
+            pen_.fg = kDefault;
+        else if (v == 49)
+            pen_.bg = kDefault;
         else if ((v == 38 || v == 48) && i + 1 < p.size()) {
             int colour = kDefault;
             if (p[i + 1] == 5 && i + 2 < p.size()) {
@@ -295,8 +341,10 @@ void TerminalModel::sgr(const std::vector<int>& p) {
 void TerminalModel::print(uint32_t codePoint) {
     if (wrapPending_ && autowrap) {
         cursorCol = 0;
-        if (cursorRow + 1 < rows) ++cursorRow;
-        else errors.push_back("wrapped past the last row");
+        if (cursorRow + 1 < rows)
+            ++cursorRow;
+        else
+            errors.push_back("wrapped past the last row");
     }
     wrapPending_ = false;
     if (cursorRow < 0 || cursorRow >= rows || cursorCol < 0 || cursorCol >= cols) {
@@ -308,8 +356,10 @@ void TerminalModel::print(uint32_t codePoint) {
     cell.fg = pen_.fg;
     cell.bg = pen_.bg;
     lastPrinted_ = codePoint;
-    if (cursorCol + 1 < cols) ++cursorCol;
-    else wrapPending_ = true;
+    if (cursorCol + 1 < cols)
+        ++cursorCol;
+    else
+        wrapPending_ = true;
 }
 
 void TerminalModel::erase(int fromRow, int fromCol, int toRow, int toCol) {

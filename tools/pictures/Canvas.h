@@ -9,7 +9,8 @@
 
 class Canvas {
 public:
-    Canvas(int w, int h, uint8_t background = 0) : width(w), height(h), pixels(static_cast<size_t>(w) * h, background) {}
+    Canvas(int w, int h, uint8_t background = 0)
+        : width(w), height(h), pixels(static_cast<size_t>(w) * h, background) {}
 
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     // Colour at (x, y); 0 outside the canvas.

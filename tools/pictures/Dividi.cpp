@@ -45,7 +45,8 @@ uint8_t sunColour(int y) {
 
 // Hills rise at the sides and flatten out behind the sun.
 int hillHeight(int x) {
-    const double wave = 3.5 + 2.0 * std::sin(x * 0.23 + 1.0) + 1.3 * std::sin(x * 0.57) + 0.8 * std::sin(x * 0.11 + 2.0);
+    const double wave =
+        3.5 + 2.0 * std::sin(x * 0.23 + 1.0) + 1.3 * std::sin(x * 0.57) + 0.8 * std::sin(x * 0.11 + 2.0);
     const double side = std::fmin(1.0, std::fabs(x - kSunX) / 20.0);
     return static_cast<int>(std::lround(wave * side * side));
 }

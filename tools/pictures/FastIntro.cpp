@@ -27,7 +27,7 @@ Canvas drawFastIntro() {
     const LetterStyle rose = outlined({{0.2, White}, {0.55, LightMagenta}, {1.0, Magenta}}, Blue);
     const LetterStyle star = outlined({{1.0, Yellow}}, Red);
     const std::vector<Phrase> phrases = {
-        {"BRAKMO", gold}, {"PRESENTS", silver}, {"*", star}, {"SALSPURA", ice},
+        {"BRAKMO", gold}, {"PRESENTS", silver}, {"*", star},       {"SALSPURA", ice},
         {"*", star},      {"AT", silver},       {"GIMLEBU", rose}, {"2006", gold},
     };
     constexpr int kWordGap = 9;

@@ -11,8 +11,8 @@ Canvas drawGroupLogo() {
     const Lettering layout = tracedLettering(8.6, 10.0, 5.0, 5.0);
     const Mask logo = textMask("BRAKMO", layout);
     LetterStyle style;
-    style.fill = {{0.12, White},  {0.28, LightCyan}, {0.42, Cyan}, {0.5, Blue},
-                  {0.54, Brown},  {0.7, Yellow},     {0.85, Yellow}, {1.0, White}};
+    style.fill = {{0.12, White}, {0.28, LightCyan}, {0.42, Cyan},   {0.5, Blue},
+                  {0.54, Brown}, {0.7, Yellow},     {0.85, Yellow}, {1.0, White}};
     style.outline = LightGrey;
     style.roundOutline = true;
     style.shadow = DarkGrey;

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "tools/pictures/Pictures.h"
 #include "cells/VgaPalette.h"
+#include "tools/pictures/Pictures.h"
 
 namespace {
 
@@ -112,7 +112,8 @@ RgbaImage drawIcon(int size) {
             for (int y = std::max(0, static_cast<int>(sy0)); y < std::min(cut.side, static_cast<int>(sy1) + 1); ++y) {
                 const double h = std::min<double>(y + 1, sy1) - std::max<double>(y, sy0);
                 if (h <= 0) continue;
-                for (int x = std::max(0, static_cast<int>(sx0)); x < std::min(cut.side, static_cast<int>(sx1) + 1); ++x) {
+                for (int x = std::max(0, static_cast<int>(sx0)); x < std::min(cut.side, static_cast<int>(sx1) + 1);
+                     ++x) {
                     const double w = std::min<double>(x + 1, sx1) - std::max<double>(x, sx0);
                     const size_t i = static_cast<size_t>(y) * cut.side + x;
                     if (w <= 0 || !cut.opaque[i]) continue;

@@ -13,19 +13,19 @@
 #include "tools/pictures/Mask.h"
 
 struct Band {
-    double until;    // fraction of the letter height (0-1) where this band ends
+    double until;  // fraction of the letter height (0-1) where this band ends
     uint8_t colour;
 };
 
 struct LetterStyle {
-    std::vector<Band> fill;     // top to bottom; the last band runs to the bottom
-    uint8_t outline = 0;        // 0 for none
-    bool roundOutline = true;   // outline touches diagonals too
-    uint8_t shadow = 0;         // 0 for none; drawn behind, offset by shadowX, shadowY
+    std::vector<Band> fill;    // top to bottom; the last band runs to the bottom
+    uint8_t outline = 0;       // 0 for none
+    bool roundOutline = true;  // outline touches diagonals too
+    uint8_t shadow = 0;        // 0 for none; drawn behind, offset by shadowX, shadowY
     int shadowX = 1;
     int shadowY = 1;
-    uint8_t topEdge = 0;        // 0 for none: colour of the letters' upper edge pixels
-    uint8_t bottomEdge = 0;     // 0 for none: colour of the letters' lower edge pixels
+    uint8_t topEdge = 0;     // 0 for none: colour of the letters' upper edge pixels
+    uint8_t bottomEdge = 0;  // 0 for none: colour of the letters' lower edge pixels
 };
 
 // Bands with a round outline (0 for none) and nothing else.

@@ -13,9 +13,9 @@ namespace {
 struct CardScheme {
     std::string_view name;
     uint8_t panel;
-    uint8_t light;   // top and left bevel
-    uint8_t dark;    // bottom and right bevel, and the letters' shadow
-    uint8_t top;     // letter colours, top to bottom
+    uint8_t light;  // top and left bevel
+    uint8_t dark;   // bottom and right bevel, and the letters' shadow
+    uint8_t top;    // letter colours, top to bottom
     uint8_t middle;
     uint8_t bottom;
 };

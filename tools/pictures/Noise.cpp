@@ -13,4 +13,3 @@ uint32_t hashNoise(int x, int y, uint32_t seed) {
 double unitNoise(int x, int y, uint32_t seed) {
     return (hashNoise(x, y, seed) >> 8) / 16777216.0;
 }
-

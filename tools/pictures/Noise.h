@@ -9,4 +9,3 @@ uint32_t hashNoise(int x, int y, uint32_t seed);
 
 // hashNoise scaled to [0, 1).
 double unitNoise(int x, int y, uint32_t seed);
-

@@ -94,7 +94,8 @@ void fillPolygon(Target& target, const std::vector<Point>& points, Value value) 
         }
         std::sort(crossings.begin(), crossings.end());
         for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-            for (int x = static_cast<int>(std::ceil(crossings[i])); x <= static_cast<int>(std::floor(crossings[i + 1])); ++x) {
+            for (int x = static_cast<int>(std::ceil(crossings[i])); x <= static_cast<int>(std::floor(crossings[i + 1]));
+                 ++x) {
                 target.set(x, y, value);
             }
         }

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int kFieldEdge = 49;   // frame column and row; the field is 1-48
+constexpr int kFieldEdge = 49;  // frame column and row; the field is 1-48
 constexpr int kPanelLeft = 50;
-constexpr int kBoxLeft = 52;     // box borders; interiors run from column 53 to 77
+constexpr int kBoxLeft = 52;  // box borders; interiors run from column 53 to 77
 constexpr int kBoxRight = 78;
 
 void drawFrame(Canvas& canvas) {
@@ -70,11 +70,11 @@ void drawMascot(Canvas& canvas) {
         canvas.set(static_cast<int>(std::lround(body[i].x)), static_cast<int>(std::lround(body[i].y)), LightGreen);
     }
     fillEllipse(canvas, 71.0, 44.0, 2.2, 1.6, LightGreen);
-    canvas.set(72, 43, DarkGrey);                        // eye
-    canvas.set(74, 45, LightRed);                        // tongue
-    fillCircle(canvas, 77.0, 45.0, 1.3, LightRed);       // apple
+    canvas.set(72, 43, DarkGrey);                   // eye
+    canvas.set(74, 45, LightRed);                   // tongue
+    fillCircle(canvas, 77.0, 45.0, 1.3, LightRed);  // apple
     canvas.set(78, 46, Red);
-    canvas.set(77, 43, Green);                           // leaf
+    canvas.set(77, 43, Green);  // leaf
 }
 
 }  // namespace

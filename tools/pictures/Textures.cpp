@@ -4,8 +4,8 @@
 // from large shapes with little fine detail.
 //
 // rotozoom: a checkerboard of blue and black squares carrying ringed cyan discs and grey
-// bosses, under the warm-coloured dancer. brakis: a flowing red and magenta plasma of whole-period sines (no cyan or yellow), under
-// the chrome logo.
+// bosses, under the warm-coloured dancer. brakis: a flowing red and magenta plasma of whole-period sines (no cyan or
+// yellow), under the chrome logo.
 #include <cmath>
 #include <numbers>
 

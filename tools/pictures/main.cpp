@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "images/PictureManifest.h"
 #include "tools/pictures/Icon.h"
 #include "tools/pictures/PictureBook.h"
-#include "images/PictureManifest.h"
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--icons" && argv[2][0] != '-') {
@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "salspura_pictures: %s\n", error.c_str());
         return 1;
     }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::printf("wrote %zu pictures to %s in %lld ms\n", showPictures().size(), argv[1],
                 static_cast<long long>(elapsed.count()));
     return 0;

@@ -62,7 +62,8 @@ bool writeVgaPng(const std::string& path, int width, int height, const std::vect
     std::vector<uint8_t> indices(static_cast<size_t>(outWidth) * outHeight);
     for (int y = 0; y < outHeight; ++y) {
         for (int x = 0; x < outWidth; ++x) {
-            indices[static_cast<size_t>(y) * outWidth + x] = colours[static_cast<size_t>(y / scale) * width + x / scale] & 15;
+            indices[static_cast<size_t>(y) * outWidth + x] =
+                colours[static_cast<size_t>(y / scale) * width + x / scale] & 15;
         }
     }
     uint8_t colourMap[16 * 3];

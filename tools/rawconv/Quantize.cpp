@@ -39,8 +39,9 @@ std::vector<uint8_t> quantizeToVga(const RgbaImage& image, bool dither) {
             for (int k = 0; k < 3; ++k) {
                 want[k] = std::clamp(image.rgba[i * 4 + k] + carry[i * 3 + k], 0.0, 255.0);
             }
-            const int colour = nearestVgaColour(static_cast<int>(std::lround(want[0])), static_cast<int>(std::lround(want[1])),
-                                                static_cast<int>(std::lround(want[2])));
+            const int colour =
+                nearestVgaColour(static_cast<int>(std::lround(want[0])), static_cast<int>(std::lround(want[1])),
+                                 static_cast<int>(std::lround(want[2])));
             out[i] = static_cast<uint8_t>(colour);
             if (!dither) {
                 continue;

@@ -16,8 +16,8 @@ constexpr std::string_view kSnakeTune =
 void snake(Score& score) {
     const auto standing = progression(244, "Em7:8 Am7:8");
     const auto moving = progression(260, std::string(kSnakeChords) + " " + std::string(kSnakeChords));
-    const auto all = progression(228, std::string(kSnakeChords) + " " + std::string(kSnakeChords) + " " +
-                                          std::string(kSnakeChords));
+    const auto all =
+        progression(228, std::string(kSnakeChords) + " " + std::string(kSnakeChords) + " " + std::string(kSnakeChords));
 
     Part marimba = kPluck;
     marimba.tone = 0.25f;
@@ -184,8 +184,9 @@ void spectrum(Score& score) {
     Part lead = kLead;
     lead.tone = 0.9f;
     lead.velocity = 0.8f;
-    score.melody(lead, 420, "A5:1.5 C6:.5 B5:1 A5:1 | C6:2 B5:1 A5:1 | A5:1.5 C6:.5 B5:1 A5:1 | E6:2 D6:1 C6:1 |"
-                            "C6:1.5 A5:.5 C6:1 A5:1 | F5:2 A5:2 | B5:1.5 D6:.5 B5:1 G5:1 | D6:2 B5:2");
+    score.melody(lead, 420,
+                 "A5:1.5 C6:.5 B5:1 A5:1 | C6:2 B5:1 A5:1 | A5:1.5 C6:.5 B5:1 A5:1 | E6:2 D6:1 C6:1 |"
+                 "C6:1.5 A5:.5 C6:1 A5:1 | F5:2 A5:2 | B5:1.5 D6:.5 B5:1 G5:1 | D6:2 B5:2");
     Part brass = kBrass;
     brass.tone = 1.0f;
     brass.velocity = 0.35f;

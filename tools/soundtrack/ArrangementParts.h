@@ -66,9 +66,9 @@ void fillsEvery(Score& score, double from, double to, bool triplets = false);
 // Quiet snare ghost notes on the steps of `pattern` (sixteenths) over [from, to).
 void ghostSnares(Score& score, double from, double to, std::string_view pattern);
 
-void composeOpening(Score& score);   // beats 0 to 108: stars, fire, swinging title
-void composeMiddle(Score& score);    // beats 108 to 228: dancers, horns, strip
-void composeLate(Score& score);      // beats 228 to 452: snake, theme, fountain, spectrum
-void composeClosing(Score& score);   // beats 452 to the end: waves, credits, finale, outro
+void composeOpening(Score& score);  // beats 0 to 108: stars, fire, swinging title
+void composeMiddle(Score& score);   // beats 108 to 228: dancers, horns, strip
+void composeLate(Score& score);     // beats 228 to 452: snake, theme, fountain, spectrum
+void composeClosing(Score& score);  // beats 452 to the end: waves, credits, finale, outro
 
 }  // namespace soundtrack

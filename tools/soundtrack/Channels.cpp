@@ -25,6 +25,8 @@ const Channel kChannels[kInstrumentCount] = {
 };
 }  // namespace
 
-const Channel& channelOf(Instrument instrument) { return kChannels[static_cast<int>(instrument)]; }
+const Channel& channelOf(Instrument instrument) {
+    return kChannels[static_cast<int>(instrument)];
+}
 
 }  // namespace soundtrack

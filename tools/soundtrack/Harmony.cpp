@@ -8,14 +8,22 @@ namespace soundtrack {
 namespace {
 int pitchClass(char letter) {
     switch (letter) {
-        case 'C': return 0;
-        case 'D': return 2;
-        case 'E': return 4;
-        case 'F': return 5;
-        case 'G': return 7;
-        case 'A': return 9;
-        case 'B': return 11;
-        default: return -1;
+        case 'C':
+            return 0;
+        case 'D':
+            return 2;
+        case 'E':
+            return 4;
+        case 'F':
+            return 5;
+        case 'G':
+            return 7;
+        case 'A':
+            return 9;
+        case 'B':
+            return 11;
+        default:
+            return -1;
     }
 }
 
@@ -26,10 +34,9 @@ struct Quality {
 
 const std::vector<Quality>& qualities() {
     static const std::vector<Quality> table = {
-        {"", {0, 4, 7}},          {"m", {0, 3, 7}},         {"7", {0, 4, 7, 10}},
-        {"m7", {0, 3, 7, 10}},    {"maj7", {0, 4, 7, 11}},  {"6", {0, 4, 7, 9}},
-        {"sus4", {0, 5, 7}},      {"sus2", {0, 2, 7}},      {"add9", {0, 4, 7, 14}},
-        {"m9", {0, 3, 7, 10, 14}}, {"dim", {0, 3, 6}},      {"m6", {0, 3, 7, 9}},
+        {"", {0, 4, 7}},         {"m", {0, 3, 7}},          {"7", {0, 4, 7, 10}}, {"m7", {0, 3, 7, 10}},
+        {"maj7", {0, 4, 7, 11}}, {"6", {0, 4, 7, 9}},       {"sus4", {0, 5, 7}},  {"sus2", {0, 2, 7}},
+        {"add9", {0, 4, 7, 14}}, {"m9", {0, 3, 7, 10, 14}}, {"dim", {0, 3, 6}},   {"m6", {0, 3, 7, 9}},
     };
     return table;
 }
@@ -83,7 +90,9 @@ std::vector<int> Chord::voicing(int lowest) const {
     return notes;
 }
 
-int Chord::bass(int lowest) const { return lowest + ((root - lowest) % 12 + 12) % 12; }
+int Chord::bass(int lowest) const {
+    return lowest + ((root - lowest) % 12 + 12) % 12;
+}
 
 Chord chordNamed(std::string_view symbol) {
     Chord chord;

@@ -41,7 +41,9 @@ const Interpolator& interpolator() {
     return table;
 }
 
-double coefficient(double seconds) { return std::exp(-1.0 / (seconds * kSampleRate)); }
+double coefficient(double seconds) {
+    return std::exp(-1.0 / (seconds * kSampleRate));
+}
 }  // namespace
 
 Master::Master(bool withDynamics)

@@ -81,7 +81,9 @@ Biquad highPass(double hz) {
     return f;
 }
 
-double toLufs(double meanSquare) { return meanSquare > 1e-12 ? -0.691 + 10.0 * std::log10(meanSquare) : -70.0; }
+double toLufs(double meanSquare) {
+    return meanSquare > 1e-12 ? -0.691 + 10.0 * std::log10(meanSquare) : -70.0;
+}
 
 // Sum over both channels of the K-weighted power of each 100 ms step.
 std::vector<double> weightedStepPower(const std::vector<float>& stereo) {
@@ -105,8 +107,8 @@ float frameValue(const std::vector<float>& stereo, int64_t frame, int side) {
 
 const std::vector<Section>& songSections() {
     static const std::vector<Section> sections = {
-        {"stars", 0, 10},       {"fire", 10, 44},     {"title", 44, 108},   {"dancers", 108, 172},
-        {"horns", 172, 178},    {"strip", 178, 228},  {"snake", 228, 324},  {"theme", 324, 388},
+        {"stars", 0, 10},       {"fire", 10, 44},       {"title", 44, 108},  {"dancers", 108, 172},
+        {"horns", 172, 178},    {"strip", 178, 228},    {"snake", 228, 324}, {"theme", 324, 388},
         {"fountain", 388, 420}, {"spectrum", 420, 452}, {"waves", 452, 484}, {"credits", 484, 517},
         {"finale", 517, 557},   {"outro", 557, 606},
     };

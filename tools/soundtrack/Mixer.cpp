@@ -14,12 +14,22 @@ const int kDuckAttack = kSampleRate * 4 / 1000;
 const double kDuckRecovery = 0.09;
 const int kDuckLength = kSampleRate / 2;
 
-float panLeft(float pan) { return std::cos((pan + 1.0f) * kPi / 4.0f); }
-float panRight(float pan) { return std::sin((pan + 1.0f) * kPi / 4.0f); }
+float panLeft(float pan) {
+    return std::cos((pan + 1.0f) * kPi / 4.0f);
+}
+float panRight(float pan) {
+    return std::sin((pan + 1.0f) * kPi / 4.0f);
+}
 }  // namespace
 
 Mixer::Mixer(bool dynamics)
-    : left(kBlock), right(kBlock), reverbSend(kBlock), echoSend(kBlock), duck(kBlock), duckShape(kDuckLength), master(dynamics) {
+    : left(kBlock),
+      right(kBlock),
+      reverbSend(kBlock),
+      echoSend(kBlock),
+      duck(kBlock),
+      duckShape(kDuckLength),
+      master(dynamics) {
     for (int i = 0; i < kDuckLength; ++i) {
         duckShape[static_cast<size_t>(i)] =
             i < kDuckAttack ? static_cast<float>(i) / kDuckAttack
@@ -38,7 +48,9 @@ void Mixer::beginBlock(int64_t first, int count) {
     duckShaped = false;
 }
 
-void Mixer::kickAt(int64_t sample, float velocity) { pendingKicks.emplace_back(sample, velocity); }
+void Mixer::kickAt(int64_t sample, float velocity) {
+    pendingKicks.emplace_back(sample, velocity);
+}
 
 void Mixer::shapeDuck() {
     std::sort(pendingKicks.begin(), pendingKicks.end());

@@ -10,7 +10,10 @@ namespace soundtrack {
 struct Noise {
     uint32_t state = 0x9E3779B9u;
 
-    void seed(uint32_t value) { state = value * 2654435761u + 0x6D2B79F5u; if (state == 0) state = 1; }
+    void seed(uint32_t value) {
+        state = value * 2654435761u + 0x6D2B79F5u;
+        if (state == 0) state = 1;
+    }
 
     float next() {
         state ^= state << 13;

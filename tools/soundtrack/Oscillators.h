@@ -28,7 +28,9 @@ inline float polyBlep(float t, float dt) {
     return 0.0f;
 }
 
-inline float wrapPhase(float phase) { return phase >= 1.0f ? phase - 1.0f : phase; }
+inline float wrapPhase(float phase) {
+    return phase >= 1.0f ? phase - 1.0f : phase;
+}
 
 struct SawOsc {
     float phase = 0.0f;
@@ -66,6 +68,8 @@ struct SineOsc {
 };
 
 // Soft saturation: odd, monotonic, 1:1 near zero, tends to +-1.
-inline float softClip(float x) { return x / (1.0f + (x < 0 ? -x : x)); }
+inline float softClip(float x) {
+    return x / (1.0f + (x < 0 ? -x : x));
+}
 
 }  // namespace soundtrack

@@ -22,11 +22,16 @@ std::string stepsOf(std::string_view pattern) {
 // Velocity factor of a step character; 0 for a rest.
 float stepLevel(char c) {
     switch (c) {
-        case 'X': return 1.2f;
-        case 'x': return 1.0f;
-        case 'o': return 0.65f;
-        case 'g': return 0.35f;
-        default: return 0.0f;
+        case 'X':
+            return 1.2f;
+        case 'x':
+            return 1.0f;
+        case 'o':
+            return 0.65f;
+        case 'g':
+            return 0.35f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -158,11 +163,20 @@ void Score::bassLine(const Part& part, const std::vector<ChordSpan>& spans, int 
             }
             int pitch = -1;
             switch (c | 0x20) {
-                case 'r': pitch = root; break;
-                case 'o': pitch = root + 12; break;
-                case 'f': pitch = root + 7; break;
-                case 't': pitch = third; break;
-                default: break;
+                case 'r':
+                    pitch = root;
+                    break;
+                case 'o':
+                    pitch = root + 12;
+                    break;
+                case 'f':
+                    pitch = root + 7;
+                    break;
+                case 't':
+                    pitch = third;
+                    break;
+                default:
+                    break;
             }
             if (pitch < 0) {
                 previous = none;
@@ -198,8 +212,7 @@ void Score::arpeggio(const Part& part, const std::vector<ChordSpan>& spans, int 
 }
 
 void Score::sort() {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return a.start < b.start; });
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.start < b.start; });
 }
 
 }  // namespace soundtrack

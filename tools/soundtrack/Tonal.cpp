@@ -8,7 +8,9 @@ namespace soundtrack {
 
 namespace {
 // Ratio of a pitch change in semitones.
-float semitones(float amount) { return std::exp2(amount / 12.0f); }
+float semitones(float amount) {
+    return std::exp2(amount / 12.0f);
+}
 
 // Start phases spread per voice so stacked oscillators never begin in step.
 float spreadPhase(uint32_t seed, int index) {

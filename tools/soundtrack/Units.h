@@ -12,14 +12,22 @@ constexpr int kSampleRate = 44100;
 constexpr int kSamplesPerBeat = 13230;
 constexpr float kPi = 3.14159265358979f;
 
-inline int64_t beatToSample(double beat) { return std::llround(beat * kSamplesPerBeat); }
+inline int64_t beatToSample(double beat) {
+    return std::llround(beat * kSamplesPerBeat);
+}
 
-inline int64_t secondsToSamples(double seconds) { return std::llround(seconds * kSampleRate); }
+inline int64_t secondsToSamples(double seconds) {
+    return std::llround(seconds * kSampleRate);
+}
 
-inline double midiToHz(double note) { return 440.0 * std::exp2((note - 69.0) / 12.0); }
+inline double midiToHz(double note) {
+    return 440.0 * std::exp2((note - 69.0) / 12.0);
+}
 
 // Phase increment per sample (in cycles) of a frequency in hertz.
-inline float hzToIncrement(double hz) { return static_cast<float>(hz / kSampleRate); }
+inline float hzToIncrement(double hz) {
+    return static_cast<float>(hz / kSampleRate);
+}
 
 // Multiplier per sample that lets a level fall to 1/e in `seconds`.
 inline float decayPerSample(double seconds) {

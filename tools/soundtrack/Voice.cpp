@@ -12,9 +12,12 @@ constexpr double kCrashDecay = 0.6;
 
 double metalDecay(const Event& event) {
     switch (event.instrument) {
-        case Instrument::ClosedHat: return kClosedHatDecay * (1.0 + 0.6 * event.tone);
-        case Instrument::OpenHat: return kOpenHatDecay * (1.0 + 0.8 * event.tone);
-        default: return kCrashDecay * (1.0 + 0.6 * event.tone);
+        case Instrument::ClosedHat:
+            return kClosedHatDecay * (1.0 + 0.6 * event.tone);
+        case Instrument::OpenHat:
+            return kOpenHatDecay * (1.0 + 0.8 * event.tone);
+        default:
+            return kCrashDecay * (1.0 + 0.6 * event.tone);
     }
 }
 
@@ -26,23 +29,36 @@ float metalCentre(const Event& event) {
 
 double tailSeconds(const Event& event) {
     switch (event.instrument) {
-        case Instrument::Kick: return KickVoice::tail(event);
-        case Instrument::Snare: return SnareVoice::tail(event);
-        case Instrument::Clap: return ClapVoice::tail(event);
+        case Instrument::Kick:
+            return KickVoice::tail(event);
+        case Instrument::Snare:
+            return SnareVoice::tail(event);
+        case Instrument::Clap:
+            return ClapVoice::tail(event);
         case Instrument::ClosedHat:
         case Instrument::OpenHat:
-        case Instrument::Crash: return MetalVoice::tail(metalDecay(event));
-        case Instrument::Tom: return TomVoice::tail(event);
-        case Instrument::Shaker: return ShakerVoice::tail(event);
-        case Instrument::Bass: return BassVoice::tail(event);
+        case Instrument::Crash:
+            return MetalVoice::tail(metalDecay(event));
+        case Instrument::Tom:
+            return TomVoice::tail(event);
+        case Instrument::Shaker:
+            return ShakerVoice::tail(event);
+        case Instrument::Bass:
+            return BassVoice::tail(event);
         case Instrument::Pad:
-        case Instrument::Brass: return SawStackVoice::tail(event);
-        case Instrument::Lead: return LeadVoice::tail(event);
-        case Instrument::Pluck: return PluckVoice::tail(event);
-        case Instrument::Bell: return BellVoice::tail(event);
-        case Instrument::Riser: return RiserVoice::tail(event);
+        case Instrument::Brass:
+            return SawStackVoice::tail(event);
+        case Instrument::Lead:
+            return LeadVoice::tail(event);
+        case Instrument::Pluck:
+            return PluckVoice::tail(event);
+        case Instrument::Bell:
+            return BellVoice::tail(event);
+        case Instrument::Riser:
+            return RiserVoice::tail(event);
         case Instrument::Impact:
-        case Instrument::Count: break;
+        case Instrument::Count:
+            break;
     }
     return ImpactVoice::tail(event);
 }
@@ -71,9 +87,15 @@ void Voice::begin(const Event& event, int index) {
     end = event.start + voiceLife(event);
     const uint32_t seed = static_cast<uint32_t>(index) + 1u;
     switch (event.instrument) {
-        case Instrument::Kick: state = started<KickVoice>(event, seed); break;
-        case Instrument::Snare: state = started<SnareVoice>(event, seed); break;
-        case Instrument::Clap: state = started<ClapVoice>(event, seed); break;
+        case Instrument::Kick:
+            state = started<KickVoice>(event, seed);
+            break;
+        case Instrument::Snare:
+            state = started<SnareVoice>(event, seed);
+            break;
+        case Instrument::Clap:
+            state = started<ClapVoice>(event, seed);
+            break;
         case Instrument::ClosedHat:
         case Instrument::OpenHat:
         case Instrument::Crash: {
@@ -82,17 +104,35 @@ void Voice::begin(const Event& event, int index) {
             state = metal;
             break;
         }
-        case Instrument::Tom: state = started<TomVoice>(event, seed); break;
-        case Instrument::Shaker: state = started<ShakerVoice>(event, seed); break;
-        case Instrument::Bass: state = started<BassVoice>(event, seed); break;
+        case Instrument::Tom:
+            state = started<TomVoice>(event, seed);
+            break;
+        case Instrument::Shaker:
+            state = started<ShakerVoice>(event, seed);
+            break;
+        case Instrument::Bass:
+            state = started<BassVoice>(event, seed);
+            break;
         case Instrument::Pad:
-        case Instrument::Brass: state = started<SawStackVoice>(event, seed); break;
-        case Instrument::Lead: state = started<LeadVoice>(event, seed); break;
-        case Instrument::Pluck: state = started<PluckVoice>(event, seed); break;
-        case Instrument::Bell: state = started<BellVoice>(event, seed); break;
-        case Instrument::Riser: state = started<RiserVoice>(event, seed); break;
+        case Instrument::Brass:
+            state = started<SawStackVoice>(event, seed);
+            break;
+        case Instrument::Lead:
+            state = started<LeadVoice>(event, seed);
+            break;
+        case Instrument::Pluck:
+            state = started<PluckVoice>(event, seed);
+            break;
+        case Instrument::Bell:
+            state = started<BellVoice>(event, seed);
+            break;
+        case Instrument::Riser:
+            state = started<RiserVoice>(event, seed);
+            break;
         case Instrument::Impact:
-        case Instrument::Count: state = started<ImpactVoice>(event, seed); break;
+        case Instrument::Count:
+            state = started<ImpactVoice>(event, seed);
+            break;
     }
 }
 

@@ -15,9 +15,9 @@
 using namespace soundtrack;
 
 namespace {
-const char* const kInstrumentNames[kInstrumentCount] = {"kick",  "snare", "clap", "closedhat", "openhat", "crash",
-                                                        "tom",   "shaker", "bass", "pad",       "brass",   "lead",
-                                                        "pluck", "bell",  "riser", "impact"};
+const char* const kInstrumentNames[kInstrumentCount] = {"kick",  "snare",  "clap",  "closedhat", "openhat", "crash",
+                                                        "tom",   "shaker", "bass",  "pad",       "brass",   "lead",
+                                                        "pluck", "bell",   "riser", "impact"};
 
 bool writeWav(const std::string& path, const std::vector<float>& stereo) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -45,12 +45,18 @@ bool writeWav(const std::string& path, const std::vector<float>& stereo) {
     return std::fclose(file) == 0 && ok;
 }
 
-std::vector<float> render(const Score& score) { return renderSection(score, 0, kSongSamples); }
+std::vector<float> render(const Score& score) {
+    return renderSection(score, 0, kSongSamples);
+}
 // Stems skip the master's compressor and limiter: their gain is common to all the mix, so the
 // stems' ratios are the mix's ratios.
-std::vector<float> renderStem(const Score& score) { return renderSection(score, 0, kSongSamples, false); }
+std::vector<float> renderStem(const Score& score) {
+    return renderSection(score, 0, kSongSamples, false);
+}
 
-double db(double ratio) { return 10.0 * std::log10(std::max(ratio, 1e-15)); }
+double db(double ratio) {
+    return 10.0 * std::log10(std::max(ratio, 1e-15));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,9 +74,12 @@ int main(int argc, char** argv) {
     }
     const Score score = composeSoundtrack();
     const std::vector<float> mix = render(score);
-    const std::vector<float> lead = renderStem(measure::only(score, [](const Event& e) { return e.instrument == Instrument::Lead; }));
-    const std::vector<float> rest = renderStem(measure::only(score, [](const Event& e) { return e.instrument != Instrument::Lead; }));
-    const std::vector<float> bells = renderStem(measure::only(score, [](const Event& e) { return e.instrument == Instrument::Bell; }));
+    const std::vector<float> lead =
+        renderStem(measure::only(score, [](const Event& e) { return e.instrument == Instrument::Lead; }));
+    const std::vector<float> rest =
+        renderStem(measure::only(score, [](const Event& e) { return e.instrument != Instrument::Lead; }));
+    const std::vector<float> bells =
+        renderStem(measure::only(score, [](const Event& e) { return e.instrument == Instrument::Bell; }));
     if (!writeWav(dir + "/mix.wav", mix) || !writeWav(dir + "/lead.wav", lead) || !writeWav(dir + "/rest.wav", rest) ||
         !writeWav(dir + "/bells.wav", bells))
         return 1;
@@ -100,8 +109,7 @@ int main(int argc, char** argv) {
                 measure::truePeakDb(mix), 20.0 * std::log10(samplePeak));
     std::printf("DC offset left %.6f right %.6f\n", dc.left, dc.right);
     std::printf("bell aliasing: worst mirrored partial %.1f dB (note %.0f)\n", aliasing.worstDb, aliasing.worstNote);
-    std::printf("whole-song lead prominence %.1f dB, L/R correlation %.3f\n",
-                db([&] {
+    std::printf("whole-song lead prominence %.1f dB, L/R correlation %.3f\n", db([&] {
                     const auto l = measure::bandPower(lead, 0, kSongSamples, 500.0, 4000.0);
                     const auto r = measure::bandPower(rest, 0, kSongSamples, 500.0, 4000.0);
                     return std::pow(10.0, measure::prominenceDb(l, r) / 10.0);

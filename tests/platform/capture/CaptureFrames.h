@@ -36,8 +36,8 @@ struct TestFrames {
             cells.push_back(testCells(i % 4 == 3 ? (i - 1) : i));
             const int state = changeEvery > 0 ? i / changeEvery : 0;
             const int64_t index = first + i;
-            frames.push_back(RecordedFrame{index, static_cast<int32_t>(20 * index), state, state != lastState,
-                                           nullptr, spectrum.data()});
+            frames.push_back(RecordedFrame{index, static_cast<int32_t>(20 * index), state, state != lastState, nullptr,
+                                           spectrum.data()});
             lastState = state;
         }
         for (size_t i = 0; i < frames.size(); ++i) frames[i].cells = cells[i].data();

@@ -33,14 +33,30 @@ bool readString(const std::string& line, size_t& pos, std::string& out) {
         if (pos >= line.size()) return false;
         const char e = line[pos++];
         switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 if (pos + 4 > line.size()) return false;
                 const uint32_t cp = static_cast<uint32_t>(std::strtoul(line.substr(pos, 4).c_str(), nullptr, 16));
@@ -48,7 +64,8 @@ bool readString(const std::string& line, size_t& pos, std::string& out) {
                 putUtf8(out, cp);
                 break;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
     return false;

@@ -39,7 +39,8 @@ bool decode(std::FILE* file, RgbImage& image, std::string& error, std::vector<ui
     image.height = static_cast<int>(png_get_image_height(png, info));
     rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
     rows.resize(static_cast<size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) rows[static_cast<size_t>(y)] = rgba.data() + static_cast<size_t>(y) * image.width * 4;
+    for (int y = 0; y < image.height; ++y)
+        rows[static_cast<size_t>(y)] = rgba.data() + static_cast<size_t>(y) * image.width * 4;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -61,6 +62,7 @@ bool readPng(const std::string& path, RgbImage& image, std::string& error) {
     if (!ok) return false;
     image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
     for (size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] = (static_cast<uint32_t>(rgba[4 * i]) << 16) | (static_cast<uint32_t>(rgba[4 * i + 1]) << 8) | rgba[4 * i + 2];
+        image.pixels[i] = (static_cast<uint32_t>(rgba[4 * i]) << 16) | (static_cast<uint32_t>(rgba[4 * i + 1]) << 8) |
+                          rgba[4 * i + 2];
     return true;
 }

@@ -14,9 +14,9 @@
 #include "CastFile.h"
 #include "PngRead.h"
 #include "cells/CellLook.h"
-#include "tests/support/ChildProcess.h"
 #include "platform/capture/FramePaths.h"
 #include "platform/raster/VgaFont.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ModelLooks.h"
 #include "tests/support/TerminalModel.h"
 
@@ -65,7 +65,9 @@ std::string probe(const std::string& file) {
     return output;
 }
 
-bool haveTool(const char* name) { return runToEnd({"sh", "-c", std::string("command -v ") + name}, {}, 10000) == 0; }
+bool haveTool(const char* name) {
+    return runToEnd({"sh", "-c", std::string("command -v ") + name}, {}, 10000) == 0;
+}
 
 class Capture : public ::testing::Test {
 protected:
@@ -78,9 +80,9 @@ protected:
 
     int record(const std::string& frames, const std::string& formats, const std::vector<std::string>& env,
                std::string& output) {
-        return runToEnd({SALSPURA_PROGRAM, "--record", dir, "--frames", frames, "--format", formats, "--data",
-                         SALSPURA_DATA_DIR},
-                        env, 600000, &output);
+        return runToEnd(
+            {SALSPURA_PROGRAM, "--record", dir, "--frames", frames, "--format", formats, "--data", SALSPURA_DATA_DIR},
+            env, 600000, &output);
     }
 
     std::string dir;
@@ -139,7 +141,8 @@ TEST_F(Capture, EveryFormatShowsTheCellsItRecorded) {
         int differing = 0;
         for (int row = 0; row < 50; ++row)
             for (int col = 0; col < 80; ++col)
-                differing += lookInModel(model, row, col, false) != lookOfCell(rec.cells[f][static_cast<size_t>(row * 80 + col)]);
+                differing += lookInModel(model, row, col, false) !=
+                             lookOfCell(rec.cells[f][static_cast<size_t>(row * 80 + col)]);
         EXPECT_EQ(differing, 0) << "cast at frame " << rec.index[f];
     }
     EXPECT_EQ(markers, (std::vector<std::string>{"state 400", "state 450"}));
@@ -221,7 +224,8 @@ TEST_F(Capture, FailingFfmpegIsAnErrorNotAHalfFile) {
     std::filesystem::create_directories(bin);
     {
         std::FILE* f = std::fopen((bin + "/ffmpeg").c_str(), "w");
-        std::fprintf(f, "#!/bin/sh\nfor last; do :; done\necho half > \"$last\"\necho 'Conversion failed!' >&2\nexit 1\n");
+        std::fprintf(f,
+                     "#!/bin/sh\nfor last; do :; done\necho half > \"$last\"\necho 'Conversion failed!' >&2\nexit 1\n");
         std::fclose(f);
         chmod((bin + "/ffmpeg").c_str(), 0755);
     }
@@ -236,9 +240,9 @@ TEST_F(Capture, InterruptedVideoKeepsEveryWrittenFrame) {
     if (!haveTool("ffmpeg") || !haveTool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
     std::filesystem::create_directories(dir);
     ChildProcess run;
-    ASSERT_TRUE(run.start({SALSPURA_PROGRAM, "--record", dir, "--frames", "0:8500", "--format", "cells,mp4", "--data",
-                           SALSPURA_DATA_DIR},
-                          {}, dir + "/out", dir + "/err"));
+    ASSERT_TRUE(run.start(
+        {SALSPURA_PROGRAM, "--record", dir, "--frames", "0:8500", "--format", "cells,mp4", "--data", SALSPURA_DATA_DIR},
+        {}, dir + "/out", dir + "/err"));
     // Let it write a few seconds of video, then Ctrl+C.
     for (int i = 0; i < 600 && readWholeFile(dir + "/.recording.partial/frames.cells").size() < 200u * 8000u; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

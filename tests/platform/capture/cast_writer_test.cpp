@@ -38,7 +38,8 @@ protected:
 int differingCells(const TerminalModel& model, const uint16_t* cells) {
     int differing = 0;
     for (int row = 0; row < 50; ++row)
-        for (int col = 0; col < 80; ++col) differing += lookInModel(model, row, col, false) != lookOfCell(cells[row * 80 + col]);
+        for (int col = 0; col < 80; ++col)
+            differing += lookInModel(model, row, col, false) != lookOfCell(cells[row * 80 + col]);
     return differing;
 }
 

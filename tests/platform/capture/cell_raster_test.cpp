@@ -64,10 +64,9 @@ TEST(CellRaster, AttributeNibblesAndIndexes) {
         uint8_t left, right;
     };
     const Case cases[] = {
-        {0x4E01, 14, 4},  // yellow on red
-        {0xF101, 1, 15},  // blue on a bright white background: no blinking
-        {0x0001, 0, 0},
-        {0x0000, 0, 0},   // character 0 is blank
+        {0x4E01, 14, 4},                  // yellow on red
+        {0xF101, 1, 15},                  // blue on a bright white background: no blinking
+        {0x0001, 0, 0},  {0x0000, 0, 0},  // character 0 is blank
         {0x1F00, 1, 1},
     };
     for (const auto& c : cases) {

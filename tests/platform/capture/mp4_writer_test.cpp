@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <sys/stat.h>
+#include <cmath>
 #include <filesystem>
 
 #include "CaptureFrames.h"
-#include "tests/support/ChildProcess.h"
 #include "platform/raster/VgaFont.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000,
 std::vector<uint16_t> stripes(int i) {
     std::vector<uint16_t> cells(4000);
     for (int r = 0; r < 50; ++r)
-        for (int c = 0; c < 80; ++c) cells[static_cast<size_t>(r * 80 + c)] = static_cast<uint16_t>(219 | (((c / 5 + i) % 16) << 8));
+        for (int c = 0; c < 80; ++c)
+            cells[static_cast<size_t>(r * 80 + c)] = static_cast<uint16_t>(219 | (((c / 5 + i) % 16) << 8));
     return cells;
 }
 
@@ -64,7 +65,8 @@ protected:
         for (int i = 0; i < count; ++i) {
             const auto cells = stripes(i);
             const int64_t index = first + i;
-            const RecordedFrame frame{index, static_cast<int32_t>(20 * index), 0, i == 0, cells.data(), spectrum.data()};
+            const RecordedFrame frame{index,          static_cast<int32_t>(20 * index), 0, i == 0, cells.data(),
+                                      spectrum.data()};
             if (!writer.write(frame)) {
                 error = writer.error();
                 writer.finish();
@@ -78,7 +80,8 @@ protected:
 
     std::string probe(const std::string& entries) {
         std::string output;
-        runToEnd({"ffprobe", "-v", "error", "-count_frames", "-show_entries", entries, "-of", "default=nw=1", dir + "/show.mp4"},
+        runToEnd({"ffprobe", "-v", "error", "-count_frames", "-show_entries", entries, "-of", "default=nw=1",
+                  dir + "/show.mp4"},
                  {}, 60000, &output);
         return output;
     }
@@ -94,7 +97,8 @@ protected:
         std::vector<size_t> crossings;
         int16_t previous = 0;
         for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            const auto s = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+            const auto s =
+                static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
             if (s != 0 && previous != 0 && (previous < 0) != (s < 0)) crossings.push_back(i / 2);
             if (s != 0) previous = s;
         }
@@ -134,8 +138,8 @@ TEST_F(Mp4Frames, FramesShowTheirCells) {
         const std::string raw = dir + "/frame.rgb";
         std::string output;
         ASSERT_EQ(runToEnd({"ffmpeg", "-loglevel", "error", "-y", "-i", dir + "/show.mp4", "-vf",
-                            "select=eq(n\\," + std::to_string(n) + ")", "-frames:v", "1", "-f", "rawvideo",
-                            "-pix_fmt", "rgb24", raw},
+                            "select=eq(n\\," + std::to_string(n) + ")", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                            "rgb24", raw},
                            {}, 60000, &output),
                   0)
             << output;
@@ -148,7 +152,8 @@ TEST_F(Mp4Frames, FramesShowTheirCells) {
             const uint32_t rgb = (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 16) |
                                  (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8) |
                                  static_cast<uint8_t>(bytes[at + 2]);
-            EXPECT_TRUE(near(rgb, kVga[(stripe + n) % 16], 8)) << "frame " << n << " stripe " << stripe << ": " << std::hex << rgb;
+            EXPECT_TRUE(near(rgb, kVga[(stripe + n) % 16], 8))
+                << "frame " << n << " stripe " << stripe << ": " << std::hex << rgb;
         }
     }
 }
@@ -180,7 +185,9 @@ TEST_F(Mp4Frames, FailuresAreReportedAndLeaveNoFile) {
     const std::string broken = dir + "/broken-ffmpeg";
     {
         std::FILE* f = std::fopen(broken.c_str(), "w");
-        std::fprintf(f, "#!/bin/sh\nfor last; do true; done\necho half > \"$last\"\necho 'Unknown encoder libx264' >&2\nexit 1\n");
+        std::fprintf(
+            f,
+            "#!/bin/sh\nfor last; do true; done\necho half > \"$last\"\necho 'Unknown encoder libx264' >&2\nexit 1\n");
         std::fclose(f);
         chmod(broken.c_str(), 0755);
     }

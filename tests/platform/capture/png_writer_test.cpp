@@ -70,8 +70,8 @@ TEST_F(PngFrames, NamedBySixDigitFrameNumbers) {
         int64_t frame;
         const char* name;
     };
-    const Case cases[] = {{0, "frame_000000.png"}, {42, "frame_000042.png"}, {8499, "frame_008499.png"},
-                          {1234567, "frame_1234567.png"}};
+    const Case cases[] = {
+        {0, "frame_000000.png"}, {42, "frame_000042.png"}, {8499, "frame_008499.png"}, {1234567, "frame_1234567.png"}};
     for (const auto& c : cases) EXPECT_EQ(framePath("d", c.frame, "png"), std::string("d/") + c.name);
     TestFrames frames(7, 1, 0);
     PngFrameWriter writer(dir, font, 1);

@@ -17,7 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void put(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void put(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::string get(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -128,13 +130,14 @@ TEST_F(RecordingFolderTest, OneRunAtATimeAndLeftoversOfAKilledRunAreCleared) {
 
 TEST_F(RecordingFolderTest, StrayFrameFilesAreThoseTheRunDidNotWrite) {
     const fs::path dir = base / "existing";
-    for (const char* name : {"frame_000009.png", "frame_000010.png", "frame_000019.png", "frame_000020.png",
-                             "frame_000015.xb", "frame_1234567.png", "frame_12.png", "frame_000011.gif",
-                             "frames.cells", "show.cast"})
+    for (const char* name :
+         {"frame_000009.png", "frame_000010.png", "frame_000019.png", "frame_000020.png", "frame_000015.xb",
+          "frame_1234567.png", "frame_12.png", "frame_000011.gif", "frames.cells", "show.cast"})
         put(dir / name, "");
     const RecordingFolder folder(dir.string());
-    EXPECT_EQ(folder.strayFrameFiles(10, 20, {"png"}),
-              (std::vector<std::string>{"frame_000009.png", "frame_000015.xb", "frame_000020.png", "frame_1234567.png"}));
+    EXPECT_EQ(
+        folder.strayFrameFiles(10, 20, {"png"}),
+        (std::vector<std::string>{"frame_000009.png", "frame_000015.xb", "frame_000020.png", "frame_1234567.png"}));
     EXPECT_EQ(folder.strayFrameFiles(10, 20, {"png", "xb"}),
               (std::vector<std::string>{"frame_000009.png", "frame_000020.png", "frame_1234567.png"}));
     EXPECT_EQ(folder.strayFrameFiles(0, 2000000, {"png", "xb"}), std::vector<std::string>{});

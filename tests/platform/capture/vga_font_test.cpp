@@ -42,7 +42,8 @@ void putUtf8(std::vector<uint8_t>& out, uint32_t cp) {
 using Table = std::vector<std::vector<uint32_t>>;
 
 std::vector<uint8_t> psf1(const Table& table, int glyphs = 256, int height = 8, uint8_t mode = 0x02) {
-    std::vector<uint8_t> out = {0x36, 0x04, static_cast<uint8_t>(mode | (glyphs == 512 ? 1 : 0)), static_cast<uint8_t>(height)};
+    std::vector<uint8_t> out = {0x36, 0x04, static_cast<uint8_t>(mode | (glyphs == 512 ? 1 : 0)),
+                                static_cast<uint8_t>(height)};
     const auto bitmaps = numberedGlyphs(glyphs, height);
     out.insert(out.end(), bitmaps.begin(), bitmaps.end());
     for (int g = 0; g < glyphs; ++g) {
@@ -83,7 +84,9 @@ std::vector<uint8_t> psf2(const Table& table, int glyphs = 256, int width = 8, i
     return out;
 }
 
-std::string tempPath(const char* name) { return "/tmp/salspura-font-" + std::to_string(getpid()) + "-" + name; }
+std::string tempPath(const char* name) {
+    return "/tmp/salspura-font-" + std::to_string(getpid()) + "-" + name;
+}
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes, bool gzip) {
     if (gzip) {
@@ -185,13 +188,12 @@ TEST(VgaFont, TakesGlyphsByMeaningAndFillsGaps) {
         VgaFont::Source source;
     };
     const Case cases[] = {
-        {'A', 0, VgaFont::Source::Font},
-        {'e', 1, VgaFont::Source::Font},
-        {3, 2, VgaFont::Source::Font},             // the heart
-        {219, 3, VgaFont::Source::Font},           // the full block
-        {'B', 5, VgaFont::Source::Replacement},    // U+FFFD stands in
-        {158, 0xF8, VgaFont::Source::BuiltIn},     // the peseta's top row
-        {169, 0x00, VgaFont::Source::BuiltIn},     // the reversed not sign's top row
+        {'A', 0, VgaFont::Source::Font},        {'e', 1, VgaFont::Source::Font},
+        {3, 2, VgaFont::Source::Font},           // the heart
+        {219, 3, VgaFont::Source::Font},         // the full block
+        {'B', 5, VgaFont::Source::Replacement},  // U+FFFD stands in
+        {158, 0xF8, VgaFont::Source::BuiltIn},   // the peseta's top row
+        {169, 0x00, VgaFont::Source::BuiltIn},   // the reversed not sign's top row
     };
     for (const auto& c : cases) {
         EXPECT_EQ(font.glyphs[c.ch][0], c.rowValue) << c.ch;

@@ -10,10 +10,10 @@
 #include "CaptureFrames.h"
 #include "PngRead.h"
 #include "cells/VgaPalette.h"
-#include "tests/support/ChildProcess.h"
 #include "platform/capture/FramePaths.h"
 #include "platform/capture/PngFrameWriter.h"
 #include "platform/raster/CellRaster.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -69,9 +69,9 @@ TEST_F(XbinFrames, HeaderPaletteFontAndCells) {
         EXPECT_EQ(x.fontHeight, 8);
         // Palette and font present, not compressed, bright backgrounds, 256 glyphs.
         EXPECT_EQ(x.flags, 0x0B);
-        const uint8_t palette[48] = {0, 0, 0,   0, 0, 42,  0, 42, 0,   0, 42, 42,  42, 0, 0,   42, 0, 42,
-                                     42, 21, 0, 42, 42, 42, 21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63,
-                                     63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63};
+        const uint8_t palette[48] = {0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42,
+                                     0,  42, 42, 21, 0,  42, 42, 42, 21, 21, 21, 21, 21, 63, 21, 63,
+                                     21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63};
         EXPECT_EQ(std::memcmp(x.palette.data(), palette, 48), 0);
         EXPECT_EQ(std::memcmp(x.font.data(), font.glyphs, 2048), 0);
         for (int i = 0; i < 4000; ++i) {
@@ -99,7 +99,8 @@ TEST_F(XbinFrames, ViewerDrawsThemLikeOurPictures) {
         std::vector<uint32_t> ours(640 * 400);
         rasterizeCells(f.cells, font, vgaArgbPalette(), ours.data(), 640, 1);
         int differing = 0;
-        for (int i = 0; i < 640 * 400; ++i) differing += drawn.pixels[static_cast<size_t>(i)] != (ours[static_cast<size_t>(i)] & 0xFFFFFF);
+        for (int i = 0; i < 640 * 400; ++i)
+            differing += drawn.pixels[static_cast<size_t>(i)] != (ours[static_cast<size_t>(i)] & 0xFFFFFF);
         EXPECT_EQ(differing, 0) << xb;
     }
 }

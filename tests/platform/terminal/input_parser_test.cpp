@@ -9,10 +9,18 @@ namespace {
 
 using K = InputEvent::Kind;
 
-InputEvent press(int key) { return {K::KeyPress, key, 0}; }
-InputEvent repeat(int key) { return {K::KeyRepeat, key, 0}; }
-InputEvent release(int key) { return {K::KeyRelease, key, 0}; }
-InputEvent text(int ch) { return {K::Text, ch, 0}; }
+InputEvent press(int key) {
+    return {K::KeyPress, key, 0};
+}
+InputEvent repeat(int key) {
+    return {K::KeyRepeat, key, 0};
+}
+InputEvent release(int key) {
+    return {K::KeyRelease, key, 0};
+}
+InputEvent text(int ch) {
+    return {K::Text, ch, 0};
+}
 const InputEvent kInterrupt{K::Interrupt, 0, 0};
 const InputEvent kSuspend{K::Suspend, 0, 0};
 
@@ -43,7 +51,9 @@ const KeyCase kKeys[] = {
     {"xterm down", "\x1b[B", {press(KeyDown)}},
     {"xterm right", "\x1b[C", {press(KeyRight)}},
     {"xterm left", "\x1b[D", {press(KeyLeft)}},
-    {"application-mode arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", {press(KeyUp), press(KeyDown), press(KeyRight), press(KeyLeft)}},
+    {"application-mode arrows",
+     "\x1bOA\x1bOB\x1bOC\x1bOD",
+     {press(KeyUp), press(KeyDown), press(KeyRight), press(KeyLeft)}},
     {"arrow with Ctrl", "\x1b[1;5A", {press(KeyUp)}},
     {"F5", "\x1b[15~", {press(KeyF5)}},
     {"F6", "\x1b[17~", {press(KeyF6)}},
@@ -182,8 +192,8 @@ TEST(InputParser, UnfinishedSequencesAreDroppedNotKept) {
 
 TEST(InputParser, RandomBytesNeverBreakIt) {
     FrameRandom rnd(1234);
-    const std::string pieces[] = {"\x1b", "[", "O", "1", ";", ":", "?", "$", "~", "u", "A", "E", "[[", "\x03",
-                                  "\x1a", "]", "\x07", "\\", "y", "27", "15", "\xC3", "c", "P"};
+    const std::string pieces[] = {"\x1b", "[",    "O",    "1", ";",    ":",  "?", "$",  "~",  "u",    "A", "E",
+                                  "[[",   "\x03", "\x1a", "]", "\x07", "\\", "y", "27", "15", "\xC3", "c", "P"};
     for (int round = 0; round < 2000; ++round) {
         InputParser parser;
         std::vector<InputEvent> out;
@@ -193,8 +203,10 @@ TEST(InputParser, RandomBytesNeverBreakIt) {
             std::string bytes;
             const int n = static_cast<int>(rnd.next() % 12);
             for (int i = 0; i < n; ++i) {
-                if (rnd.next() % 3 == 0) bytes += static_cast<char>(rnd.next());
-                else bytes += pieces[rnd.next() % (sizeof pieces / sizeof pieces[0])];
+                if (rnd.next() % 3 == 0)
+                    bytes += static_cast<char>(rnd.next());
+                else
+                    bytes += pieces[rnd.next() % (sizeof pieces / sizeof pieces[0])];
             }
             parser.feed(bytes.data(), bytes.size(), now, out);
             now += rnd.next() % 60;

@@ -23,8 +23,10 @@ const std::string kCaption = "Brakmo presents Salspura :V";
 std::string quote(const std::string& s) {
     std::string out = "'";
     for (char ch : s) {
-        if (ch == '\'') out += "'\\''";
-        else out += ch;
+        if (ch == '\'')
+            out += "'\\''";
+        else
+            out += ch;
     }
     return out + "'";
 }
@@ -72,7 +74,7 @@ public:
         dir_ = "/tmp/" + name_;
         run("mkdir -p " + quote(dir_));
         std::ofstream(dir_ + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n"
-                                             "set -g default-terminal tmux-256color\n";
+                                              "set -g default-terminal tmux-256color\n";
         run(tmux("-f " + quote(dir_ + "/tmux.conf") + " new-session -d -s show -x " + std::to_string(cols) + " -y " +
                  std::to_string(rows) + " " + quote(command)));
     }
@@ -132,7 +134,9 @@ const ShowCase kShows[] = {
     {"100x40 compact, SIGHUP", 100, 40, "24bit", Look::Compact, Ending::Hup, 128 + SIGHUP},
 };
 
-bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+bool haveTmux() {
+    return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
 
 TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
@@ -144,7 +148,8 @@ TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
         // resets some of them when a pane dies).
         // No start-up wait: the screen (notice included) is shown from the start, and an Escape
         // during the wait would only skip it.
-        Tmux show(k.cols, k.rows, showCommand(k.colourTerm, "-1 x") + "; echo $? > " + quote(statusFile) + "; sleep 30");
+        Tmux show(k.cols, k.rows,
+                  showCommand(k.colourTerm, "-1 x") + "; echo $? > " + quote(statusFile) + "; sleep 30");
         ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
         EXPECT_EQ(show.format("#{cursor_flag}"), "0");
         EXPECT_EQ(show.format("#{pane_title}"), kCaption);
@@ -203,7 +208,6 @@ TEST(ShowInTmux, SuspendAndResumeFromAShell) {
     EXPECT_TRUE(waitFor([&] { return show.capture().find("RC=0") != std::string::npos; }, 10));
 }
 
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #else
@@ -224,12 +228,12 @@ struct SignalCase {
 };
 
 const SignalCase kSignals[] = {
-    {"SIGINT", SIGINT, false},       {"SIGTERM", SIGTERM, false},     {"SIGHUP", SIGHUP, false},
-    {"SIGQUIT", SIGQUIT, false},     {"SIGPIPE", SIGPIPE, false},     {"SIGUSR1", SIGUSR1, false},
-    {"SIGUSR2", SIGUSR2, false},     {"SIGALRM", SIGALRM, false},     {"SIGVTALRM", SIGVTALRM, false},
-    {"SIGPROF", SIGPROF, false},     {"SIGXCPU", SIGXCPU, false},     {"SIGXFSZ", SIGXFSZ, false},
-    {"SIGSEGV", SIGSEGV, true},      {"SIGBUS", SIGBUS, true},        {"SIGFPE", SIGFPE, true},
-    {"SIGILL", SIGILL, true},        {"SIGABRT", SIGABRT, true},
+    {"SIGINT", SIGINT, false},   {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
+    {"SIGQUIT", SIGQUIT, false}, {"SIGPIPE", SIGPIPE, false}, {"SIGUSR1", SIGUSR1, false},
+    {"SIGUSR2", SIGUSR2, false}, {"SIGALRM", SIGALRM, false}, {"SIGVTALRM", SIGVTALRM, false},
+    {"SIGPROF", SIGPROF, false}, {"SIGXCPU", SIGXCPU, false}, {"SIGXFSZ", SIGXFSZ, false},
+    {"SIGSEGV", SIGSEGV, true},  {"SIGBUS", SIGBUS, true},    {"SIGFPE", SIGFPE, true},
+    {"SIGILL", SIGILL, true},    {"SIGABRT", SIGABRT, true},
 };
 
 TEST(ShowInTmux, EveryFatalSignalGivesTheTerminalBack) {
@@ -246,7 +250,9 @@ TEST(ShowInTmux, EveryFatalSignalGivesTheTerminalBack) {
         kill(showPid(pane), k.signal);
         ASSERT_TRUE(waitFor([&] { return !readFile(dir + "/after").empty(); }, 15));
         // A fault under a sanitizer ends in the sanitizer's report and status instead.
-        if (!(k.fault && kSanitized)) EXPECT_EQ(std::atoi(readFile(dir + "/status").c_str()), 128 + k.signal);
+        if (!(k.fault && kSanitized)) {
+            EXPECT_EQ(std::atoi(readFile(dir + "/status").c_str()), 128 + k.signal);
+        }
         waitFor([&] { return pane.format("#{alternate_on} #{cursor_flag}") == "0 1"; }, 5);
         EXPECT_EQ(pane.format("#{alternate_on}"), "0");
         EXPECT_EQ(pane.format("#{cursor_flag}"), "1");

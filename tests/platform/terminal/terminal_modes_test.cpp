@@ -84,12 +84,9 @@ TEST(SizeNotice, CentredAndCutToFitOnTheShowsBlack) {
         int firstRow;
         ColourDepth depth;
         int black;
-    } cases[] = {{60, 20, 8, ColourDepth::Ansi16, 0},
-                 {79, 49, 23, ColourDepth::TrueColour, TerminalModel::kDirect},
-                 {80, 24, 10, ColourDepth::Ansi16, 0},
-                 {30, 3, 0, ColourDepth::TrueColour, TerminalModel::kDirect},
-                 {10, 1, 0, ColourDepth::Ansi16, 0},
-                 {1, 1, 0, ColourDepth::Ansi16, 0}};
+    } cases[] = {{60, 20, 8, ColourDepth::Ansi16, 0},  {79, 49, 23, ColourDepth::TrueColour, TerminalModel::kDirect},
+                 {80, 24, 10, ColourDepth::Ansi16, 0}, {30, 3, 0, ColourDepth::TrueColour, TerminalModel::kDirect},
+                 {10, 1, 0, ColourDepth::Ansi16, 0},   {1, 1, 0, ColourDepth::Ansi16, 0}};
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.cols) + "x" + std::to_string(k.rows));
         std::string out;

@@ -1,8 +1,8 @@
 // The terminal platform on a real pseudo-terminal, with a scripted terminal on the far side.
 #include "platform/terminal/TerminalPlatform.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -136,8 +136,8 @@ TEST(TerminalSession, ShowsFramesAndLeavesTheTerminalAsFound) {
             EXPECT_EQ(m.kittyFlagDepth, 0);
             const bool small = k.cols < 80 || k.rows < 50;
             if (small) {
-                const std::string want = std::to_string(k.rows > 50 ? k.rows : 50) + ";" +
-                                         std::to_string(k.cols > 80 ? k.cols : 80);
+                const std::string want =
+                    std::to_string(k.rows > 50 ? k.rows : 50) + ";" + std::to_string(k.cols > 80 ? k.cols : 80);
                 ASSERT_EQ(m.windowOps.size(), 2u);
                 EXPECT_EQ(m.windowOps[0], "8;" + want);
                 EXPECT_EQ(m.windowOps[1], "8;" + std::to_string(k.rows) + ";" + std::to_string(k.cols));
@@ -204,9 +204,9 @@ TEST(TerminalSession, LegacyKeys) {
         std::string bytes;
         int key;
     } cases[] = {
-        {"Escape", "\x1b", KeyEscape},     {"F5", "\x1b[15~", KeyF5},       {"F6", "\x1b[17~", KeyF6},
-        {"F8", "\x1b[19~", KeyF8},         {"F9", "\x1b[20~", KeyF9},       {"console F5", "\x1b[[E", KeyF5},
-        {"up", "\x1b[A", KeyUp},           {"down", "\x1bOB", KeyDown},     {"left", "\x1b[D", KeyLeft},
+        {"Escape", "\x1b", KeyEscape},    {"F5", "\x1b[15~", KeyF5},   {"F6", "\x1b[17~", KeyF6},
+        {"F8", "\x1b[19~", KeyF8},        {"F9", "\x1b[20~", KeyF9},   {"console F5", "\x1b[[E", KeyF5},
+        {"up", "\x1b[A", KeyUp},          {"down", "\x1bOB", KeyDown}, {"left", "\x1b[D", KeyLeft},
         {"right", "\x1b[1;2C", KeyRight},
     };
     const int all[] = {KeyEscape, KeyF5, KeyF6, KeyF8, KeyF9, KeyUp, KeyDown, KeyLeft, KeyRight};
@@ -324,7 +324,8 @@ TEST(TerminalSession, SignalsResizeResumeAndEnd) {
     EXPECT_EQ(countOf(term.written().substr(before), "\x1b[2J"), 1);
     term.inspect([&](const TerminalModel& m) {
         for (int r = 0; r < 50; ++r)
-            for (int c = 0; c < 80; ++c) ASSERT_EQ(lookInModel(m, r, c, false), lookOfCell(frames[3].cells[r * 80 + c]));
+            for (int c = 0; c < 80; ++c)
+                ASSERT_EQ(lookInModel(m, r, c, false), lookOfCell(frames[3].cells[r * 80 + c]));
     });
 
     EXPECT_EQ(p->pendingSignal(), 0);

@@ -48,8 +48,9 @@ TEST(TerminalType, DirectoriesFollowTheEnvironmentThenTheSystem) {
     setenv("HOME", "/home/someone", 1);
     setenv("TERMINFO_DIRS", "/a::/b", 1);
     const std::vector<std::string> dirs = terminfoDirectories();
-    const std::vector<std::string> want = {"/own",          "/home/someone/.terminfo", "/a", "/usr/share/terminfo", "/b",
-                                           "/etc/terminfo", "/lib/terminfo",          "/usr/share/terminfo"};
+    const std::vector<std::string> want = {
+        "/own",          "/home/someone/.terminfo", "/a", "/usr/share/terminfo", "/b", "/etc/terminfo",
+        "/lib/terminfo", "/usr/share/terminfo"};
     EXPECT_EQ(dirs, want);
     unsetenv("TERMINFO");
     unsetenv("TERMINFO_DIRS");

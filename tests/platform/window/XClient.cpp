@@ -5,7 +5,9 @@
 
 namespace {
 
-Display* dpy(void* p) { return static_cast<Display*>(p); }
+Display* dpy(void* p) {
+    return static_cast<Display*>(p);
+}
 
 // The window's title: WM_NAME in whatever text encoding it was set (SDL sets UTF-8).
 std::string titleOf(Display* d, Window w) {
@@ -34,7 +36,9 @@ Window search(Display* d, Window w, const std::string& title) {
 
 // Windows come and go while a test looks at them; a request about one that has just gone is
 // answered by "not found" instead of ending the test program.
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +11,8 @@
 #include <cstring>
 #include <vector>
 
-XvfbServer::XvfbServer(int width_, int height_, const std::vector<std::string>& extra) : width(width_), height(height_) {
+XvfbServer::XvfbServer(int width_, int height_, const std::vector<std::string>& extra)
+    : width(width_), height(height_) {
     int fds[2];
     if (pipe(fds) != 0) {
         why_ = std::string("pipe: ") + std::strerror(errno);
@@ -28,8 +29,8 @@ XvfbServer::XvfbServer(int width_, int height_, const std::vector<std::string>& 
         dup2(devNull, STDIN_FILENO);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        std::vector<const char*> args = {"Xvfb",     "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                                         "-nolisten", "tcp",        "-noreset"};
+        std::vector<const char*> args = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                                         screen.c_str(), "-nolisten",  "tcp",      "-noreset"};
         for (const std::string& a : extra) args.push_back(a.c_str());
         args.push_back(nullptr);
         execvp("Xvfb", const_cast<char* const*>(args.data()));

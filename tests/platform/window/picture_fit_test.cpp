@@ -36,7 +36,8 @@ TEST(PictureFit, StartsAtTwiceTheSizeWhenItFits) {
     struct Case {
         int usableWidth, usableHeight, scale;
     };
-    const Case cases[] = {{1920, 1050, 2}, {1280, 800, 2}, {1279, 1000, 1}, {1366, 738, 1}, {3840, 2100, 2}, {600, 300, 1}};
+    const Case cases[] = {{1920, 1050, 2}, {1280, 800, 2},  {1279, 1000, 1},
+                          {1366, 738, 1},  {3840, 2100, 2}, {600, 300, 1}};
     for (const auto& c : cases) EXPECT_EQ(startScale(c.usableWidth, c.usableHeight), c.scale) << c.usableWidth;
 }
 

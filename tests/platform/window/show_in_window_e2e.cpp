@@ -12,10 +12,10 @@
 #include <functional>
 #include <thread>
 
-#include "tests/support/ChildProcess.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "platform/window/DialogWatch.h"
+#include "tests/support/ChildProcess.h"
 
 #ifndef SALSPURA_PROGRAM
 #define SALSPURA_PROGRAM "salspura"
@@ -92,7 +92,8 @@ TEST_F(WindowShow, RunsFullScreenAndEndsOnEscape) {
     ASSERT_TRUE(waitFor([&] { return (w = x.findWindow("Salspura")) != 0; }, 30)) << readWholeFile(dir + "/err");
     int wx = 0, wy = 0, ww = 0, wh = 0;
     // Full screen: the window covers the whole display.
-    EXPECT_TRUE(waitFor([&] { return x.geometry(w, wx, wy, ww, wh) && ww == server->width && wh == server->height; }, 30))
+    EXPECT_TRUE(
+        waitFor([&] { return x.geometry(w, wx, wy, ww, wh) && ww == server->width && wh == server->height; }, 30))
         << ww << "x" << wh;
     // The show draws: the window's area soon holds more than a couple of colours.
     EXPECT_TRUE(waitFor([&] { return coloursIn(x.screenshot(), wx, wy, ww, wh) >= 3; }, 30));
@@ -161,7 +162,8 @@ TEST_F(WindowShow, MissingMusicIsToldInAMessageBox) {
     ASSERT_TRUE(show.start(argv, {"DISPLAY=" + server->display(), "WAYLAND_DISPLAY"}, dir + "/out", dir + "/err"));
     XClient x(server->display());
     unsigned long box = 0;
-    ASSERT_TRUE(waitFor([&] { return (box = x.findWindow("Music file error")) != 0; }, 30)) << readWholeFile(dir + "/err");
+    ASSERT_TRUE(waitFor([&] { return (box = x.findWindow("Music file error")) != 0; }, 30))
+        << readWholeFile(dir + "/err");
     ASSERT_TRUE(x.tapKey(box, "Return"));
     ASSERT_TRUE(show.waitEnd(15000));
     EXPECT_EQ(show.exitStatus, 1);
@@ -196,8 +198,9 @@ TEST(WindowShowWithoutFonts, TheQuestionNamesTheMissingFontsAndTakesNo) {
 
 TEST(WindowShowWithoutDisplay, FailsWithAClearMessage) {
     std::string output;
-    const int status = runToEnd({SALSPURA_PROGRAM, "--display", "window", "--mute", "--data", SALSPURA_DATA_DIR, "-1", "x"},
-                                {"DISPLAY", "WAYLAND_DISPLAY"}, 30000, &output);
+    const int status =
+        runToEnd({SALSPURA_PROGRAM, "--display", "window", "--mute", "--data", SALSPURA_DATA_DIR, "-1", "x"},
+                 {"DISPLAY", "WAYLAND_DISPLAY"}, 30000, &output);
     EXPECT_EQ(status, 1) << output;
     EXPECT_NE(output.find("cannot open a window"), std::string::npos) << output;
     EXPECT_NE(output.find("no display"), std::string::npos) << output;

@@ -11,9 +11,9 @@
 #include <functional>
 #include <thread>
 
-#include "tests/support/ChildProcess.h"
 #include "XClient.h"
 #include "XvfbServer.h"
+#include "tests/support/ChildProcess.h"
 
 #ifndef SALSPURA_PROGRAM
 #define SALSPURA_PROGRAM "salspura"
@@ -36,7 +36,9 @@ bool waitFor(const std::function<bool()>& condition, int seconds) {
     return condition();
 }
 
-bool haveXterm() { return std::system("command -v xterm >/dev/null 2>&1") == 0; }
+bool haveXterm() {
+    return std::system("command -v xterm >/dev/null 2>&1") == 0;
+}
 
 struct Area {
     int x, y, width, height;
@@ -73,10 +75,30 @@ TEST(ShowInXterm, MarginsShowTheShowsBlackOnAWhiteTerminal) {
         ChildProcess show;
         // Two positional arguments: full screen asked for, which xterm grants (the whole
         // display); the strip beyond the last whole cell is the terminal's default background.
-        ASSERT_TRUE(show.start({"xterm", "-bg", "white", "-fg", "black", "-b", "0", "-fn", "fixed", "-geometry",
-                                k.geometry, "-e", "env", "TERM=xterm", std::string("COLORTERM=") + k.colourTerm,
-                                "LANG=C.UTF-8", SALSPURA_PROGRAM, "--data", SALSPURA_DATA_DIR, "--mute",
-                                "--start-beat", "100", "-1", "x"},
+        ASSERT_TRUE(show.start({"xterm",
+                                "-bg",
+                                "white",
+                                "-fg",
+                                "black",
+                                "-b",
+                                "0",
+                                "-fn",
+                                "fixed",
+                                "-geometry",
+                                k.geometry,
+                                "-e",
+                                "env",
+                                "TERM=xterm",
+                                std::string("COLORTERM=") + k.colourTerm,
+                                "LANG=C.UTF-8",
+                                SALSPURA_PROGRAM,
+                                "--data",
+                                SALSPURA_DATA_DIR,
+                                "--mute",
+                                "--start-beat",
+                                "100",
+                                "-1",
+                                "x"},
                                {"DISPLAY=" + server.display(), "WAYLAND_DISPLAY"}, dir + "/out", dir + "/err"));
         XClient x(server.display());
         unsigned long w = 0;

@@ -14,8 +14,8 @@
 #include "FakeAudio.h"
 #include "XClient.h"
 #include "XvfbServer.h"
-#include "platform/raster/VgaFont.h"
 #include "platform/live/SignalWatch.h"
+#include "platform/raster/VgaFont.h"
 #include "platform/window/DialogWatch.h"
 #include "platform/window/SdlWindowPlatform.h"
 #include "platform/window/WindowPlatform.h"
@@ -56,8 +56,8 @@ uint32_t expectedPixel(const std::vector<uint16_t>& cells, const VgaFont& font, 
 }
 
 // Pixels of the picture, seen at its top-left (left, top) with the given scale, that differ.
-int differingPixels(const XScreenshot& shot, const std::vector<uint16_t>& cells, const VgaFont& font, int left,
-                    int top, int scale) {
+int differingPixels(const XScreenshot& shot, const std::vector<uint16_t>& cells, const VgaFont& font, int left, int top,
+                    int scale) {
     int differing = 0;
     for (int y = 0; y < 400; ++y) {
         for (int x = 0; x < 640; ++x) {
@@ -131,10 +131,12 @@ TEST_F(WindowPlatformTest, ShowsTheFrameAtTwiceTheSize) {
     EXPECT_EQ(wh, 800);
     EXPECT_EQ(platform->window.fit.scale, 2);
     int differing = -1;
-    EXPECT_TRUE(waitFor(*platform, [&] {
-        differing = differingPixels(x->screenshot(), cells, platform->font, wx, wy, 2);
-        return differing == 0;
-    })) << differing << " pixels differ";
+    EXPECT_TRUE(waitFor(*platform,
+                        [&] {
+                            differing = differingPixels(x->screenshot(), cells, platform->font, wx, wy, 2);
+                            return differing == 0;
+                        }))
+        << differing << " pixels differ";
     // Known cells: a red full block at the top left, bright yellow at the top right, bright
     // green at the bottom left, blue on white at the bottom right.
     const XScreenshot shot = x->screenshot();
@@ -162,18 +164,23 @@ TEST_F(WindowPlatformTest, ResizedWindowKeepsTheLargestWholeScaleCentred) {
     for (const auto& c : cases) {
         SDL_SetWindowSize(platform->window.window, c.width, c.height);
         int wx = 0, wy = 0, ww = 0, wh = 0;
-        EXPECT_TRUE(waitFor(*platform, [&] {
-            return x->geometry(w, wx, wy, ww, wh) && ww == c.width && wh == c.height &&
-                   platform->window.fit.width == 640 * c.scale;
-        })) << c.width << "x" << c.height;
+        EXPECT_TRUE(waitFor(*platform,
+                            [&] {
+                                return x->geometry(w, wx, wy, ww, wh) && ww == c.width && wh == c.height &&
+                                       platform->window.fit.width == 640 * c.scale;
+                            }))
+            << c.width << "x" << c.height;
         EXPECT_EQ(platform->window.fit.scale, c.scale) << c.width << "x" << c.height;
         EXPECT_EQ(platform->window.fit.x, c.left) << c.width << "x" << c.height;
         EXPECT_EQ(platform->window.fit.y, c.top) << c.width << "x" << c.height;
         int differing = -1;
-        EXPECT_TRUE(waitFor(*platform, [&] {
-            differing = differingPixels(x->screenshot(), cells, platform->font, wx + c.left, wy + c.top, c.scale);
-            return differing == 0;
-        })) << c.width << "x" << c.height << ": " << differing << " pixels differ";
+        EXPECT_TRUE(waitFor(*platform,
+                            [&] {
+                                differing = differingPixels(x->screenshot(), cells, platform->font, wx + c.left,
+                                                            wy + c.top, c.scale);
+                                return differing == 0;
+                            }))
+            << c.width << "x" << c.height << ": " << differing << " pixels differ";
         // The border around the picture is black.
         if (c.left > 0) {
             EXPECT_EQ(x->screenshot().at(wx + c.left - 1, wy + wh / 2), 0u);
@@ -193,15 +200,18 @@ TEST_F(WindowPlatformTest, FullScreenWhenAsked) {
     // The whole screen (no window manager runs here, so the window places itself), the
     // picture twice its size in the middle: 1280x800 on 1280x1024.
     int wx = 0, wy = 0, ww = 0, wh = 0;
-    EXPECT_TRUE(waitFor(*platform, [&] { return x->geometry(w, wx, wy, ww, wh) && ww == server->width && wh == server->height; }))
+    EXPECT_TRUE(waitFor(*platform,
+                        [&] { return x->geometry(w, wx, wy, ww, wh) && ww == server->width && wh == server->height; }))
         << ww << "x" << wh;
     EXPECT_EQ(wx, 0);
     EXPECT_EQ(wy, 0);
     int differing = -1;
-    EXPECT_TRUE(waitFor(*platform, [&] {
-        differing = differingPixels(x->screenshot(), cells, platform->font, 0, 112, 2);
-        return differing == 0;
-    })) << differing << " pixels differ";
+    EXPECT_TRUE(waitFor(*platform,
+                        [&] {
+                            differing = differingPixels(x->screenshot(), cells, platform->font, 0, 112, 2);
+                            return differing == 0;
+                        }))
+        << differing << " pixels differ";
 }
 
 TEST_F(WindowPlatformTest, FullScreenKeysToggle) {
@@ -225,10 +235,12 @@ TEST_F(WindowPlatformTest, FullScreenKeysToggle) {
             int wx = 0, wy = 0, ww = 0, wh = 0;
             const int wantWidth = expectFull ? server->width : 1280;
             const int wantHeight = expectFull ? server->height : 800;
-            EXPECT_TRUE(waitFor(*platform, [&] {
-                return platform->window.fullScreen == expectFull && x->geometry(w, wx, wy, ww, wh) && ww == wantWidth &&
-                       wh == wantHeight;
-            })) << c.key << ": " << ww << "x" << wh;
+            EXPECT_TRUE(waitFor(*platform,
+                                [&] {
+                                    return platform->window.fullScreen == expectFull &&
+                                           x->geometry(w, wx, wy, ww, wh) && ww == wantWidth && wh == wantHeight;
+                                }))
+                << c.key << ": " << ww << "x" << wh;
         }
         // The toggle is no key of the show's.
         EXPECT_EQ(platform->keyState(KeyEscape), 0) << c.key;
@@ -248,8 +260,8 @@ TEST_F(WindowPlatformTest, KeysReadAsDownOrPressedSinceTheLastQuery) {
         int key;
     };
     const KeyCase cases[] = {
-        {"Escape", KeyEscape}, {"F5", KeyF5},       {"F6", KeyF6},     {"F8", KeyF8}, {"F9", KeyF9},
-        {"Left", KeyLeft},     {"Right", KeyRight}, {"Up", KeyUp},     {"Down", KeyDown},
+        {"Escape", KeyEscape}, {"F5", KeyF5},       {"F6", KeyF6}, {"F8", KeyF8},     {"F9", KeyF9},
+        {"Left", KeyLeft},     {"Right", KeyRight}, {"Up", KeyUp}, {"Down", KeyDown},
     };
     platform->presenter().open(false);
     const unsigned long w = shownWindow();

@@ -69,6 +69,5 @@ TEST_P(GeneratorBadCallTest, FailsWithMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Calls, GeneratorBadCallTest,
                          testing::Values(BadCall{"NoFolder", {}, 2}, BadCall{"TwoFolders", {"a", "b"}, 2},
-                                         BadCall{"AnOption", {"--help"}, 2},
-                                         BadCall{"FolderIsAFile", {"@file"}, 1}),
+                                         BadCall{"AnOption", {"--help"}, 2}, BadCall{"FolderIsAFile", {"@file"}, 1}),
                          [](const testing::TestParamInfo<BadCall>& param) { return std::string(param.param.name); });

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/pictures/Pictures.h"
 #include "cells/VgaPalette.h"
+#include "tools/pictures/Pictures.h"
 
 namespace {
 
-const uint8_t* pixel(const RgbaImage& icon, int x, int y) { return &icon.rgba[(static_cast<size_t>(y) * icon.width + x) * 4]; }
+const uint8_t* pixel(const RgbaImage& icon, int x, int y) {
+    return &icon.rgba[(static_cast<size_t>(y) * icon.width + x) * 4];
+}
 
 class IconSize : public testing::TestWithParam<int> {};
 

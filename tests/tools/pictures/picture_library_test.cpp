@@ -6,12 +6,12 @@
 #include <set>
 #include <string>
 
+#include "images/PictureManifest.h"
 #include "tests/tools/pictures/ToolRun.h"
 #include "tools/pictures/Canvas.h"
 #include "tools/pictures/Font.h"
 #include "tools/pictures/Mask.h"
 #include "tools/pictures/PictureBook.h"
-#include "images/PictureManifest.h"
 #include "tools/pictures/RawFormat.h"
 
 // File byte to screen colour, from the format's own table; the swap goes both ways.
@@ -33,9 +33,9 @@ TEST_P(RawSwapTest, MatchesTheFormatTable) {
 
 INSTANTIATE_TEST_SUITE_P(AllColours, RawSwapTest,
                          testing::Values(SwapCase{0, 0}, SwapCase{1, 4}, SwapCase{2, 2}, SwapCase{3, 6}, SwapCase{4, 1},
-                                         SwapCase{5, 5}, SwapCase{6, 3}, SwapCase{7, 7}, SwapCase{8, 8}, SwapCase{9, 12},
-                                         SwapCase{10, 10}, SwapCase{11, 14}, SwapCase{12, 9}, SwapCase{13, 13},
-                                         SwapCase{14, 11}, SwapCase{15, 15}));
+                                         SwapCase{5, 5}, SwapCase{6, 3}, SwapCase{7, 7}, SwapCase{8, 8},
+                                         SwapCase{9, 12}, SwapCase{10, 10}, SwapCase{11, 14}, SwapCase{12, 9},
+                                         SwapCase{13, 13}, SwapCase{14, 11}, SwapCase{15, 15}));
 
 TEST(RawFormat, WritesFileOrderAndReadsBack) {
     ScratchDir dir;

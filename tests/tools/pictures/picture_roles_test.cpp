@@ -69,8 +69,8 @@ testing::AssertionResult inkShareWithin(const Picture& p, double low, double hig
 testing::AssertionResult inkRowsWithin(const Picture& p, int top, int bottom) {
     const Box box = inkBox(p);
     if (box.top < top || box.bottom > bottom) {
-        return testing::AssertionFailure() << "ink on rows " << box.top << "-" << box.bottom << ", wanted within " << top
-                                           << "-" << bottom;
+        return testing::AssertionFailure()
+               << "ink on rows " << box.top << "-" << box.bottom << ", wanted within " << top << "-" << bottom;
     }
     return testing::AssertionSuccess();
 }
@@ -288,16 +288,16 @@ TEST_P(SnakePanelTextTest, SitsOnGreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SnakePanelTextTest,
-                         testing::Values(PanelText{3, 61, 5},    // SIZE:
-                                         PanelText{4, 60, 6},    // SCORE:
-                                         PanelText{6, 55, 11},   // LAST SCORE:
-                                         PanelText{7, 55, 11},   // HIGH SCORE:
-                                         PanelText{3, 67, 8},    // values, up to 8 characters
+                         testing::Values(PanelText{3, 61, 5},   // SIZE:
+                                         PanelText{4, 60, 6},   // SCORE:
+                                         PanelText{6, 55, 11},  // LAST SCORE:
+                                         PanelText{7, 55, 11},  // HIGH SCORE:
+                                         PanelText{3, 67, 8},   // values, up to 8 characters
                                          PanelText{4, 67, 8}, PanelText{6, 67, 8}, PanelText{7, 67, 8},
-                                         PanelText{15, 56, 10},  // GREETS TO:
-                                         PanelText{16, 57, 20},  // a greeting, up to 20 characters
-                                         PanelText{24, 53, 14},  // " F5 - AI snake"
-                                         PanelText{25, 53, 16},  // " F6 - Play snake"
+                                         PanelText{15, 56, 10},    // GREETS TO:
+                                         PanelText{16, 57, 20},    // a greeting, up to 20 characters
+                                         PanelText{24, 53, 14},    // " F5 - AI snake"
+                                         PanelText{25, 53, 16},    // " F6 - Play snake"
                                          PanelText{26, 53, 10}));  // "ESC - Quit"
 
 // Pictures shown in turn must differ, or the change on the beat would not be seen.
@@ -327,7 +327,8 @@ TEST_P(PictureSetTest, MembersDiffer) {
             }
             EXPECT_GE(differing, 100) << set.files[i] << " and " << set.files[j];
             if (set.distinctMainColour) {
-                EXPECT_NE(dominantColour(pictures[i]), dominantColour(pictures[j])) << set.files[i] << " and " << set.files[j];
+                EXPECT_NE(dominantColour(pictures[i]), dominantColour(pictures[j]))
+                    << set.files[i] << " and " << set.files[j];
             }
         }
     }
@@ -338,8 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PictureSet{"dancers", {"dance1.raw", "dance2.raw", "dance3.raw", "dance4.raw"}, false},
                     PictureSet{"horns", {"horn1.raw", "horn2.raw", "horn3.raw", "horn4.raw"}, true},
                     PictureSet{"nicks",
-                               {"nick1.raw", "nick2.raw", "nick3.raw", "nick4.raw", "nick5.raw", "nick6.raw", "nick7.raw",
-                                "nick8.raw"},
+                               {"nick1.raw", "nick2.raw", "nick3.raw", "nick4.raw", "nick5.raw", "nick6.raw",
+                                "nick7.raw", "nick8.raw"},
                                true},
                     PictureSet{"credits", {"code.raw", "music.raw", "torvquil.raw", "vebbelo.raw"}, false}),
     [](const testing::TestParamInfo<PictureSet>& param) { return std::string(param.param.name); });

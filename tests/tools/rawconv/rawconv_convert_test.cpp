@@ -25,23 +25,24 @@ TEST_P(NearestColourTest, PicksTheClosestPaletteEntry) {
     EXPECT_EQ(nearestVgaColour(GetParam().r, GetParam().g, GetParam().b), GetParam().colour);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, NearestColourTest,
-    testing::Values(NearestCase{0x00, 0x00, 0x00, 0}, NearestCase{0x00, 0x00, 0xAA, 1}, NearestCase{0x00, 0xAA, 0x00, 2},
-                    NearestCase{0x00, 0xAA, 0xAA, 3}, NearestCase{0xAA, 0x00, 0x00, 4}, NearestCase{0xAA, 0x00, 0xAA, 5},
-                    NearestCase{0xAA, 0x55, 0x00, 6}, NearestCase{0xAA, 0xAA, 0xAA, 7}, NearestCase{0x55, 0x55, 0x55, 8},
-                    NearestCase{0x55, 0x55, 0xFF, 9}, NearestCase{0x55, 0xFF, 0x55, 10},
-                    NearestCase{0x55, 0xFF, 0xFF, 11}, NearestCase{0xFF, 0x55, 0x55, 12},
-                    NearestCase{0xFF, 0x55, 0xFF, 13}, NearestCase{0xFF, 0xFF, 0x55, 14},
-                    NearestCase{0xFF, 0xFF, 0xFF, 15},
-                    // Pure red is nearer the dark red than the light one.
-                    NearestCase{0xFF, 0x00, 0x00, 4},
-                    // Mid grey lies a little nearer light grey.
-                    NearestCase{0x80, 0x80, 0x80, 7}, NearestCase{0x7F, 0x7F, 0x7F, 8},
-                    // Exactly between black and blue: the lower number wins.
-                    NearestCase{0x00, 0x00, 0x55, 0},
-                    // Orange goes brown; out-of-range values still find an answer.
-                    NearestCase{0xC0, 0x60, 0x10, 6}, NearestCase{-50, 300, -50, 2}, NearestCase{300, 300, 300, 15}));
+INSTANTIATE_TEST_SUITE_P(Colours, NearestColourTest,
+                         testing::Values(NearestCase{0x00, 0x00, 0x00, 0}, NearestCase{0x00, 0x00, 0xAA, 1},
+                                         NearestCase{0x00, 0xAA, 0x00, 2}, NearestCase{0x00, 0xAA, 0xAA, 3},
+                                         NearestCase{0xAA, 0x00, 0x00, 4}, NearestCase{0xAA, 0x00, 0xAA, 5},
+                                         NearestCase{0xAA, 0x55, 0x00, 6}, NearestCase{0xAA, 0xAA, 0xAA, 7},
+                                         NearestCase{0x55, 0x55, 0x55, 8}, NearestCase{0x55, 0x55, 0xFF, 9},
+                                         NearestCase{0x55, 0xFF, 0x55, 10}, NearestCase{0x55, 0xFF, 0xFF, 11},
+                                         NearestCase{0xFF, 0x55, 0x55, 12}, NearestCase{0xFF, 0x55, 0xFF, 13},
+                                         NearestCase{0xFF, 0xFF, 0x55, 14}, NearestCase{0xFF, 0xFF, 0xFF, 15},
+                                         // Pure red is nearer the dark red than the light one.
+                                         NearestCase{0xFF, 0x00, 0x00, 4},
+                                         // Mid grey lies a little nearer light grey.
+                                         NearestCase{0x80, 0x80, 0x80, 7}, NearestCase{0x7F, 0x7F, 0x7F, 8},
+                                         // Exactly between black and blue: the lower number wins.
+                                         NearestCase{0x00, 0x00, 0x55, 0},
+                                         // Orange goes brown; out-of-range values still find an answer.
+                                         NearestCase{0xC0, 0x60, 0x10, 6}, NearestCase{-50, 300, -50, 2},
+                                         NearestCase{300, 300, 300, 15}));
 
 namespace {
 

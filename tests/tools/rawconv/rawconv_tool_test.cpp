@@ -36,14 +36,17 @@ INSTANTIATE_TEST_SUITE_P(AllPictures, RoundTripTest, testing::ValuesIn(expectedP
 
 TEST(RawconvTool, ScaledPngHasScaledSize) {
     ScratchDir dir;
-    const ToolResult r = runTool({RAWCONV_TOOL, "to-png", dataFile("zudade.raw"), "80", "50", dir.file("z.png"), "--scale", "4"});
+    const ToolResult r =
+        runTool({RAWCONV_TOOL, "to-png", dataFile("zudade.raw"), "80", "50", dir.file("z.png"), "--scale", "4"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     RgbaImage image;
     std::string error;
     ASSERT_TRUE(readPng(dir.file("z.png"), image, error)) << error;
     EXPECT_EQ(image.width, 320);
     EXPECT_EQ(image.height, 200);
-    EXPECT_EQ(runTool({RAWCONV_TOOL, "to-png", dataFile("zudade.raw"), "80", "50", dir.file("y.png"), "--scale=2"}).exitCode, 0);
+    EXPECT_EQ(
+        runTool({RAWCONV_TOOL, "to-png", dataFile("zudade.raw"), "80", "50", dir.file("y.png"), "--scale=2"}).exitCode,
+        0);
 }
 
 TEST(RawconvTool, HelpIsNotAnError) {
@@ -96,7 +99,7 @@ struct BadCall {
     const char* name;
     std::vector<std::string> args;  // "@x" names a file x in the scratch folder
     int exitCode;
-    const char* mentions;           // part of the expected message
+    const char* mentions;  // part of the expected message
 };
 
 void PrintTo(const BadCall& c, std::ostream* os) {
@@ -143,8 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"UnwritableRaw", {"to-raw", "@good.png", "@no/dir/o.raw"}, 1, "o.raw"},
         BadCall{"UnwritablePng", {"to-png", "@good.raw", "80", "50", "@no/dir/o.png"}, 1, "o.png"},
         // Command lines that make no sense.
-        BadCall{"NoCommand", {}, 2, "usage"},
-        BadCall{"UnknownCommand", {"to-gif", "@good.raw"}, 2, "to-gif"},
+        BadCall{"NoCommand", {}, 2, "usage"}, BadCall{"UnknownCommand", {"to-gif", "@good.raw"}, 2, "to-gif"},
         BadCall{"ToRawOneFile", {"to-raw", "@good.png"}, 2, "usage"},
         BadCall{"ToRawThreeFiles", {"to-raw", "@good.png", "@a.raw", "@b.raw"}, 2, "usage"},
         BadCall{"ToPngNoSize", {"to-png", "@good.raw", "@o.png"}, 2, "usage"},

@@ -164,8 +164,8 @@ inline std::vector<float> bandEnvelope(const Decoded& audio, int64_t from, int c
 
 // Onset strength every `hop` samples from `from`: how many decibels the band's energy over the
 // next `window` samples exceeds that over the window before (0 when it falls).
-inline std::vector<float> onsetStrength(const Decoded& audio, int64_t from, int count, int hop, int window,
-                                        float lowHz, float highHz) {
+inline std::vector<float> onsetStrength(const Decoded& audio, int64_t from, int count, int hop, int window, float lowHz,
+                                        float highHz) {
     const int fine = hop;
     const int perWindow = window / fine;
     const std::vector<float> envelope =

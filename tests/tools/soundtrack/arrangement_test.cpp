@@ -88,8 +88,8 @@ TEST(Arrangement, HornStabsOnEveryHalfBeat) {
 
 TEST(Arrangement, SectionsStartOnTheirCues) {
     // A crash marks each new scene of the show.
-    for (double beat : {44.0, 108.0, 172.0, 178.0, 204.0, 220.0, 324.0, 388.0, 420.0, 452.0, 484.0, 500.0, 517.0,
-                        557.0})
+    for (double beat :
+         {44.0, 108.0, 172.0, 178.0, 204.0, 220.0, 324.0, 388.0, 420.0, 452.0, 484.0, 500.0, 517.0, 557.0})
         EXPECT_TRUE(hasEventAt(Instrument::Crash, beat)) << beat;
 }
 
@@ -102,15 +102,15 @@ TEST(Arrangement, EachSectionHasItsOwnTexture) {
         int atMost;
     };
     const Case cases[] = {
-        {0, 10, Instrument::Bell, 5, 100},          // stars
-        {44, 104, Instrument::Lead, 40, 1000},      // the theme on the swinging title
-        {228, 244, Instrument::Kick, 0, 0},         // the snake stands still: no beat yet
-        {228, 244, Instrument::Pluck, 16, 1000},    // ...only the marimba
-        {388, 412, Instrument::Kick, 0, 0},         // the fountain's breakdown
-        {388, 420, Instrument::Bell, 32, 1000},     // ...its falling drops
+        {0, 10, Instrument::Bell, 5, 100},             // stars
+        {44, 104, Instrument::Lead, 40, 1000},         // the theme on the swinging title
+        {228, 244, Instrument::Kick, 0, 0},            // the snake stands still: no beat yet
+        {228, 244, Instrument::Pluck, 16, 1000},       // ...only the marimba
+        {388, 412, Instrument::Kick, 0, 0},            // the fountain's breakdown
+        {388, 420, Instrument::Bell, 32, 1000},        // ...its falling drops
         {420, 452, Instrument::ClosedHat, 120, 1000},  // bright hats in sixteenths
-        {517, 557, Instrument::Lead, 20, 1000},     // the finale's theme
-        {557, 606, Instrument::Kick, 1, 1},         // the final hit, then no beat
+        {517, 557, Instrument::Lead, 20, 1000},        // the finale's theme
+        {557, 606, Instrument::Kick, 1, 1},            // the final hit, then no beat
     };
     for (const Case& c : cases) {
         const int count = countBetween(c.instrument, c.from, c.to);
@@ -148,7 +148,8 @@ TEST(Arrangement, DrumsAreHumanisedButStayOnTheirGrid) {
     // Hats drift by a few milliseconds, never more than 3.
     int offGrid = 0;
     for (const Event& e : song().events) {
-        if (e.instrument != Instrument::ClosedHat || e.start < beatToSample(108) || e.start >= beatToSample(172)) continue;
+        if (e.instrument != Instrument::ClosedHat || e.start < beatToSample(108) || e.start >= beatToSample(172))
+            continue;
         const double sixteenths = std::round(static_cast<double>(e.start) / (kSamplesPerBeat / 4.0));
         const int64_t nearest = beatToSample(sixteenths * 0.25);
         const int64_t off = e.start > nearest ? e.start - nearest : nearest - e.start;

@@ -238,8 +238,7 @@ TEST(Master, TheCompressorNarrowsTheDistanceBetweenLoudAndLouder) {
     // Two tones 8 dB apart, both well over the threshold, come out less than 8 dB apart.
     const std::vector<float> softer = throughMaster(sine(220.0, 0.15f, 1.0));
     const std::vector<float> louder = throughMaster(sine(220.0, 0.15f * 2.512f, 1.0));
-    const double distanceDb =
-        20.0 * std::log10(rmsOf(louder, 30000, 44100) / rmsOf(softer, 30000, 44100));
+    const double distanceDb = 20.0 * std::log10(rmsOf(louder, 30000, 44100) / rmsOf(softer, 30000, 44100));
     EXPECT_LT(distanceDb, 6.5);
     EXPECT_GT(distanceDb, 2.0);
 }

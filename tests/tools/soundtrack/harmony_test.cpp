@@ -26,10 +26,9 @@ TEST(Harmony, ChordSymbols) {
         std::vector<int> intervals;
     };
     const Case cases[] = {
-        {"Am", 9, {0, 3, 7}},          {"F", 5, {0, 4, 7}},      {"E7", 4, {0, 4, 7, 10}},
-        {"Fmaj7", 5, {0, 4, 7, 11}},   {"Em7", 4, {0, 3, 7, 10}}, {"G6", 7, {0, 4, 7, 9}},
-        {"Esus4", 4, {0, 5, 7}},       {"Bb", 10, {0, 4, 7}},    {"C#m", 1, {0, 3, 7}},
-        {"Dm9", 2, {0, 3, 7, 10, 14}}, {"Cb", 11, {0, 4, 7}},    {"Bdim", 11, {0, 3, 6}},
+        {"Am", 9, {0, 3, 7}},      {"F", 5, {0, 4, 7}},           {"E7", 4, {0, 4, 7, 10}}, {"Fmaj7", 5, {0, 4, 7, 11}},
+        {"Em7", 4, {0, 3, 7, 10}}, {"G6", 7, {0, 4, 7, 9}},       {"Esus4", 4, {0, 5, 7}},  {"Bb", 10, {0, 4, 7}},
+        {"C#m", 1, {0, 3, 7}},     {"Dm9", 2, {0, 3, 7, 10, 14}}, {"Cb", 11, {0, 4, 7}},    {"Bdim", 11, {0, 3, 6}},
     };
     for (const Case& c : cases) {
         const Chord chord = chordNamed(c.symbol);
@@ -46,10 +45,10 @@ TEST(Harmony, CloseVoicingsAboveTheLowestNote) {
         std::vector<int> notes;
     };
     const Case cases[] = {
-        {"Am", 57, {57, 60, 64}},         // A3 C4 E4
-        {"F", 57, {57, 60, 65}},          // A3 C4 F4: the nearest notes, not root position
-        {"G", 55, {55, 59, 62}},          // G3 B3 D4
-        {"E", 69, {71, 76, 80}},          // B4 E5 G#5
+        {"Am", 57, {57, 60, 64}},           // A3 C4 E4
+        {"F", 57, {57, 60, 65}},            // A3 C4 F4: the nearest notes, not root position
+        {"G", 55, {55, 59, 62}},            // G3 B3 D4
+        {"E", 69, {71, 76, 80}},            // B4 E5 G#5
         {"Dm9", 60, {60, 62, 65, 69, 76}},  // the ninth stays on top
     };
     for (const Case& c : cases) EXPECT_EQ(chordNamed(c.symbol).voicing(c.lowest), c.notes) << c.symbol;

@@ -69,8 +69,8 @@ TEST(Score, MelodiesReadNamesLengthsRestsAndAccents) {
     EXPECT_DOUBLE_EQ(end, 50.0);
     ASSERT_EQ(score.events.size(), 4u);
     EXPECT_EQ(pitches(score), (std::vector<float>{88, 86, 84, 81}));
-    EXPECT_EQ(starts(score), (std::vector<int64_t>{beatToSample(44), beatToSample(45), beatToSample(46),
-                                                   beatToSample(49)}));
+    EXPECT_EQ(starts(score),
+              (std::vector<int64_t>{beatToSample(44), beatToSample(45), beatToSample(46), beatToSample(49)}));
     EXPECT_EQ(score.events[0].length, beatToSample(0.5));
     EXPECT_FLOAT_EQ(score.events[2].velocity, 0.6f);
 }
@@ -93,8 +93,8 @@ TEST(Score, ChordsStabsBassLinesAndArpeggiosFollowTheProgression) {
 
     Score stabs;
     stabs.stabs(kTestPart, spans, 57, 1.0, ".x");
-    EXPECT_EQ(starts(stabs), (std::vector<int64_t>{beatToSample(1), beatToSample(1), beatToSample(1),
-                                                   beatToSample(3), beatToSample(3), beatToSample(3)}));
+    EXPECT_EQ(starts(stabs), (std::vector<int64_t>{beatToSample(1), beatToSample(1), beatToSample(1), beatToSample(3),
+                                                   beatToSample(3), beatToSample(3)}));
 
     Score bass;
     bass.bassLine(kTestPart, spans, 33, 0.5, "R-.o");

@@ -25,7 +25,9 @@ const probe::Decoded& soundtrackFile() {
     return audio;
 }
 
-int64_t beatSample(double beat) { return static_cast<int64_t>(std::llround(beat * probe::kSamplesPerBeat)); }
+int64_t beatSample(double beat) {
+    return static_cast<int64_t>(std::llround(beat * probe::kSamplesPerBeat));
+}
 
 // The kick band's onsets (30-300 Hz) folded onto one beat: the average onset strength at each
 // 5 ms step from 50 ms before the beat to 245 ms after it, over the beats [from, to).
@@ -151,8 +153,9 @@ TEST(SoundtrackFile, StartsQuietlyAndRingsOutPastTheEndScreen) {
 namespace {
 double sectionLoudnessOf(const probe::Decoded& audio, const std::vector<double>& shortTerm, const char* name) {
     for (const soundtrack::measure::Section& s : soundtrack::measure::songSections())
-        if (s.name == name) return soundtrack::measure::sectionLoudness(shortTerm, beatSample(s.from), beatSample(s.to),
-                                                                        audio.interleaved);
+        if (s.name == name)
+            return soundtrack::measure::sectionLoudness(shortTerm, beatSample(s.from), beatSample(s.to),
+                                                        audio.interleaved);
     ADD_FAILURE() << "no section " << name;
     return 0.0;
 }
@@ -196,7 +199,8 @@ TEST(SoundtrackFile, TheBandSectionsAreWide) {
     const probe::Decoded& audio = soundtrackFile();
     const char* const wide[] = {"title", "dancers", "strip", "theme", "spectrum", "finale"};
     for (const soundtrack::measure::Section& s : soundtrack::measure::songSections()) {
-        if (std::find_if(std::begin(wide), std::end(wide), [&](const char* n) { return s.name == n; }) == std::end(wide))
+        if (std::find_if(std::begin(wide), std::end(wide), [&](const char* n) { return s.name == n; }) ==
+            std::end(wide))
             continue;
         const double c = soundtrack::measure::correlation(audio.interleaved, beatSample(s.from), beatSample(s.to));
         EXPECT_LT(c, 0.93) << s.name;
