@@ -1,9 +1,10 @@
 include(GoogleTest)
 
 # salspura_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2): one test program, its cases
-# registered with CTest one by one. Tests that need the generated data depend on it.
+# registered with CTest one by one. Tests that need the generated data depend on it. SERIAL: the
+# test measures real time (a sound server's clock against ours) and runs with no other test beside it.
 function(salspura_test name)
-  cmake_parse_arguments(T "NEEDS_DATA;SYSTEM_LEAKS" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NEEDS_DATA;SYSTEM_LEAKS;SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -22,6 +23,9 @@ function(salspura_test name)
   endif()
   if(T_SYSTEM_LEAKS)
     list(APPEND props ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  endif()
+  if(T_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
   if(props)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
@@ -54,13 +58,16 @@ endfunction()
 
 # salspura_folder_tests(LIBS ...): every *_test.cpp of the current folder becomes a test program.
 function(salspura_folder_tests)
-  cmake_parse_arguments(F "NEEDS_DATA" "" "LIBS;LABELS;SYSTEM_LEAKS_IN" ${ARGN})
+  cmake_parse_arguments(F "NEEDS_DATA" "" "LIBS;LABELS;SYSTEM_LEAKS_IN;SERIAL_IN" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(t ${tests})
     get_filename_component(n ${t} NAME_WE)
     set(flags "")
     if(F_NEEDS_DATA)
       list(APPEND flags NEEDS_DATA)
+    endif()
+    if(n IN_LIST F_SERIAL_IN)
+      list(APPEND flags SERIAL)
     endif()
     if(n IN_LIST F_SYSTEM_LEAKS_IN)
       list(APPEND flags SYSTEM_LEAKS)

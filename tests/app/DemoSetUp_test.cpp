@@ -84,7 +84,10 @@ TEST_F(DemoSetUp, MissingMusicIsFatalWithItsNotice) {
     const auto demo = makeDemo(false, 255, 0, dir.string());
     EXPECT_TRUE(demo->setUpFailed);
     ASSERT_EQ(platform_.notices.size(), 1u);
-    EXPECT_EQ(platform_.notices[0], "Music file error: Fatal error: Music file not found or wrong music file");
+    // The show's own line, then which file and why.
+    EXPECT_EQ(platform_.notices[0], "Music file error: Fatal error: Music file not found or wrong music file\n" +
+                                        (dir / "dodozidi5.mp3").string() +
+                                        ": cannot be opened: No such file or directory");
     EXPECT_EQ(platform_.sleeps.size(), 1u) << "the delay passes before the music is tried";
     std::filesystem::remove_all(dir);
 }
