@@ -8,7 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "FakeAudio.h"
@@ -21,6 +25,30 @@
 #include "platform/window/WindowPlatform.h"
 
 namespace {
+
+// Every child process of this test program (its X server among them), by pid.
+std::set<std::string> childProcesses() {
+    std::set<std::string> pids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (std::string pid; children >> pid;) pids.insert(pid);
+    }
+    return pids;
+}
+
+// SDL shows its message box from a forked process. A test thread inside Xlib at the moment of
+// the fork would leave Xlib's locks taken in that process, which then hangs; so the test's own X
+// calls wait until a child beyond those in before exists. Reads /proc only; false after about
+// 10 s or once done.
+bool waitForForkedBox(const std::set<std::string>& before, const std::atomic<bool>& done) {
+    for (int i = 0; i < 1000 && !done; ++i) {
+        for (const auto& pid : childProcesses()) {
+            if (before.count(pid) == 0) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 // The VGA text palette as the screen must show it.
 constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -325,7 +353,9 @@ TEST_F(WindowPlatformTest, AskAnswersWithTheButtonChosen) {
         // Connected before the box's process forks: a connection being opened at that moment
         // would leave Xlib's global lock taken in the child.
         XClient clicker(server->display());
+        const auto before = childProcesses();
         std::thread user([&] {
+            waitForForkedBox(before, done);
             for (int i = 0; i < 400 && !done && (box = clicker.findWindow(caption)) == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             // No window manager runs here: the box takes the keyboard itself.
@@ -347,7 +377,9 @@ TEST_F(WindowPlatformTest, AnEndingSignalEndsTheQuestion) {
     const std::string caption = "Question ended by a signal";
     std::atomic<bool> done{false};
     XClient watcher(server->display());
+    const auto before = childProcesses();
     std::thread sender([&] {
+        waitForForkedBox(before, done);
         for (int i = 0; i < 400 && !done && watcher.findWindow(caption) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         if (!done) kill(getpid(), SIGUSR1);
@@ -366,8 +398,10 @@ TEST_F(WindowPlatformTest, ClosingTheQuestionCancels) {
     const std::string caption = "Closing question";
     std::atomic<bool> done{false};
     XClient clicker(server->display());
+    const auto before = childProcesses();
     std::thread user([&] {
         unsigned long box = 0;
+        waitForForkedBox(before, done);
         for (int i = 0; i < 400 && !done && (box = clicker.findWindow(caption)) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         if (box != 0) clicker.requestClose(box);
