@@ -117,10 +117,13 @@ TEST(ShowInXterm, MarginsShowTheShowsBlackOnAWhiteTerminal) {
         int white = -1;
         EXPECT_TRUE(waitFor([&] { return (white = marginPixels(x.screenshot(), window, picture, kWhite)) == 0; }, 30))
             << white << " white pixels around the picture";
-        // And stays gone while frames come.
+        // And stays gone while frames come. A resize (the full-screen request can land late) shows
+        // the terminal's white until the repaint that follows it, so each look allows that repaint.
         for (int i = 0; i < 5; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            EXPECT_EQ(marginPixels(x.screenshot(), window, picture, kWhite), 0) << "look " << i;
+            EXPECT_TRUE(
+                waitFor([&] { return (white = marginPixels(x.screenshot(), window, picture, kWhite)) == 0; }, 3))
+                << "look " << i << ": " << white << " white pixels around the picture";
         }
         EXPECT_GT(marginPixels(x.screenshot(), window, picture, 0x000000), 0);
         show.stop();
