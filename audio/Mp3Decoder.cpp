@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "cells/FileKind.h"
+
 namespace {
 
 constexpr long kRate = 44100;
@@ -17,15 +19,6 @@ bool libraryStarted() {
     // mpg123_init is a no-op on current versions but still required by older ones.
     static const bool ok = mpg123_init() == MPG123_OK;
     return ok;
-}
-
-std::string fileKind(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    return "not a plain file";
 }
 
 std::string megabytes(int64_t bytes) {

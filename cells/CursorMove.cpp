@@ -1,5 +1,7 @@
 #include "cells/CursorMove.h"
 
+#include "cells/Decimal.h"
+
 namespace {
 
 // A candidate sequence built in place; frames make thousands of these, so no formatting calls.
@@ -8,15 +10,7 @@ struct Candidate {
     int length = 0;
 
     void put(char ch) { text[length++] = ch; }
-    void number(int n) {
-        char digits[12];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n > 0);
-        while (count > 0) put(digits[--count]);
-    }
+    void number(int n) { length += writeDecimal(n, text + length); }
     // CSI n X, with n left out when it is 1 (the default of every sequence used here).
     void relative(int n, char final) {
         put('\x1b');

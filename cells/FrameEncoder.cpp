@@ -2,6 +2,7 @@
 
 #include "cells/Cp437.h"
 #include "cells/CursorMove.h"
+#include "cells/Decimal.h"
 #include "cells/VgaPalette.h"
 
 namespace {
@@ -16,13 +17,8 @@ constexpr char kUpperHalf[] = "\xE2\x96\x80";
 constexpr char kLowerHalf[] = "\xE2\x96\x84";
 
 void appendNumber(std::string& out, int n) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (count > 0) out += digits[--count];
+    char digits[kMaxDigits];
+    out.append(digits, static_cast<size_t>(writeDecimal(n, digits)));
 }
 
 }  // namespace

@@ -7,20 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cells/FileKind.h"
+
 namespace {
 bool fail(const std::string& message, uint8_t* out, size_t count, std::string& error) {
     if (count > 0) std::memset(out, 0, count);
     error = message;
     return false;
-}
-
-std::string fileKind(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    return "not a plain file";
 }
 
 // Reads up to count bytes; false (errno set) on a read error.
