@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "app/SceneNames.h"
+
 namespace {
 
 bool parseInt64(const std::string& text, int64_t min, int64_t max, int64_t& out) {
@@ -189,6 +191,35 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 return false;
             }
             options.startBeat = static_cast<int>(beat);
+        } else if (name == "--scene") {
+            if (!takeValue()) return false;
+            const SceneInfo* scene = findScene(value);
+            if (scene == nullptr) {
+                error = "--scene takes a scene name or state number (see --list-scenes), not '" + value + "'";
+                return false;
+            }
+            if (scene->startBeat < 0) {
+                error = "--scene " + value + ": the snake is started with F5 or F6 from beat 550, not at a beat";
+                return false;
+            }
+            options.startBeat = scene->startBeat;
+        } else if (name == "--volume") {
+            int64_t volume = 0;
+            if (!takeValue()) return false;
+            if (!parseInt64(value, 0, 100, volume)) {
+                error = "--volume takes a percentage from 0 to 100, not '" + value + "'";
+                return false;
+            }
+            options.volume = static_cast<int>(volume);
+        } else if (name == "--loop") {
+            if (!noValue()) return false;
+            options.loop = true;
+        } else if (name == "--exit-at-end") {
+            if (!noValue()) return false;
+            options.exitAtEnd = true;
+        } else if (name == "--list-scenes") {
+            if (!noValue()) return false;
+            options.listScenes = true;
         } else if (name == "--record") {
             if (!takeValue()) return false;
             if (value.empty()) {
@@ -254,8 +285,26 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 return false;
             }
         }
-    } else if (seen.count("--start-beat") != 0) {
-        error = "--start-beat applies to the live show only; a recording always starts at frame 0";
+    } else {
+        for (const char* name : {"--start-beat", "--scene"}) {
+            if (seen.count(name) != 0) {
+                error = std::string(name) + " applies to the live show only; a recording always starts at frame 0";
+                return false;
+            }
+        }
+        for (const char* name : {"--volume", "--loop", "--exit-at-end"}) {
+            if (seen.count(name) != 0) {
+                error = std::string(name) + " applies to the live show only, not to --record";
+                return false;
+            }
+        }
+    }
+    if (seen.count("--scene") != 0 && seen.count("--start-beat") != 0) {
+        error = "--scene and --start-beat both say where to start; give one of them";
+        return false;
+    }
+    if (options.loop && options.exitAtEnd) {
+        error = "--loop and --exit-at-end both say what happens at the end; give one of them";
         return false;
     }
     if (!options.record && !options.positionals.empty()) {
@@ -278,6 +327,11 @@ std::string usageText() {
            "                        the program's folder, $XDG_DATA_DIRS/salspura, ./data)\n"
            "  --mute                play without sound (the show keeps time)\n"
            "  --start-beat N        start the music at beat N (300 ms a beat)\n"
+           "  --scene NAME|STATE    start at a scene's first beat (names: --list-scenes)\n"
+           "  --list-scenes         print every scene: state, name, start beat and time\n"
+           "  --volume N            starting volume, 0 to 100 percent (default 100)\n"
+           "  --loop                10 s into the end screen, start the show again\n"
+           "  --exit-at-end         10 s into the end screen, exit with status 0\n"
            "  --record DIR          render offline into DIR, exactly reproducible\n"
            "      --frames A:B      run frames 0..B-1, write A..B-1 (default: 0 to the end of the\n"
            "                        music plus 1 s; B at most 180000, one hour of show)\n"
@@ -289,5 +343,8 @@ std::string usageText() {
            "  --export-art DIR      write the built-in letters, logos and greetings as text\n"
            "  -h, --help, --version\n"
            "\n"
-           "Keys: Esc quits; from beat 550 F5 starts the snake on autopilot, F6 hands it to the arrows.\n";
+           "Keys: Esc or q quits; from beat 550 F5 starts the snake on autopilot, F6 hands it to the arrows.\n"
+           "Space pauses and resumes (so does Ctrl+Z until fg); n or PageDown: next scene; p or\n"
+           "PageUp: start of this scene (twice quickly: the one before); . and , seek 10 s on and back;\n"
+           "Home restarts; + and - set the volume, m mutes; h or F1 shows or hides the display line.\n";
 }

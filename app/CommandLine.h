@@ -16,6 +16,11 @@ struct Options {
     std::string dataDir;
     bool mute = false;
     int startBeat = 0;
+    // The viewer's controls: starting volume in percent, what happens 10 s into the end screen.
+    int volume = 100;
+    bool loop = false;
+    bool exitAtEnd = false;
+    bool listScenes = false;
     bool record = false;
     std::string recordDir;
     int firstFrame = 0;

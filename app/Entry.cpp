@@ -9,6 +9,8 @@
 #include "app/DataLookup.h"
 #include "app/Demo.h"
 #include "app/ExportArt.h"
+#include "app/SceneNames.h"
+#include "app/live/LiveShow.h"
 #include "app/Record.h"
 #include "audio/AudioFactory.h"
 #include "audio/MusicLength.h"
@@ -22,27 +24,6 @@
 
 namespace {
 
-constexpr const char* kCaption = "Brakmo presents Salspura :V";
-constexpr const char* kQuestion = "Switch to fullscreen?\n";
-
-// Runs the show on a live port; returns the exit status before the port's own.
-int runShow(Platform& port, const Options& options, std::string& shortMusic) {
-    bool fullScreen = true;
-    if (options.positionals.size() < 2) {
-        const Answer answer = port.ask(kQuestion, kCaption);
-        if (answer == Answer::Cancel) return 0;
-        fullScreen = answer == Answer::Yes;
-    }
-    const int32_t startDelay = options.positionals.empty() ? 1 : readStartDelay(options.positionals[0]);
-    MusicPlayer music(port.audio());
-    Demo demo(portsOf(port, music), options.dataDir, fullScreen, 255, startDelay);
-    if (demo.setUpFailed) return 1;
-    while (port.keyState(KeyEscape) == 0) demo.frame();
-    // The length is known once the whole file has been decoded, which a show that ran a while has done.
-    if (port.audio().lengthKnown()) shortMusic = shortMusicWarning(port.audio().lengthBytes());
-    return 0;
-}
-
 int runLive(const Options& options) {
     DisplayChoice display = options.display;
     const bool stdoutIsTerminal = isatty(STDOUT_FILENO) != 0;
@@ -55,9 +36,6 @@ int runLive(const Options& options) {
     }
 
     auto audio = makeDeviceAudio(options.mute, monotonicMs);
-    // Beat b starts after 300 b - 10 ms: the music starts just inside it and the script falls
-    // through to the scene running then.
-    if (options.startBeat > 0) setAudioStartMs(*audio, 300 * options.startBeat - 9);
     std::string error;
     std::unique_ptr<LivePlatform> live;
     if (display == DisplayChoice::Terminal)
@@ -71,7 +49,7 @@ int runLive(const Options& options) {
         return 1;
     }
     std::string shortMusic;
-    int status = runShow(*live, options, shortMusic);
+    int status = runLiveShow(*live, options, shortMusic);
     const std::string silence = audioSilenceReason(live->audio());
     live->restore();
     if (live->pendingSignal() != 0) status = 128 + live->pendingSignal();
@@ -92,6 +70,10 @@ int runEntry(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.listScenes) {
+        std::fputs(sceneListText().c_str(), stdout);
         return 0;
     }
     if (options.version) {

@@ -100,12 +100,65 @@ void DeviceAudio::startAt(int32_t ms) {
     startFrame = std::max<int64_t>(0, int64_t{ms} * kRate / 1000);
 }
 
+void DeviceAudio::pause() {
+    if (mode != Mode::Device && mode != Mode::Silent) return;
+    const int64_t frame = heardFrame();
+    pausedOnDevice = mode == Mode::Device;
+    // No callback may run while paused: the device's clock would move on without the stream.
+    output.close();
+    lastHeard = frame;
+    mode = Mode::Paused;
+}
+
+void DeviceAudio::resume() {
+    if (mode != Mode::Paused) return;
+    const int64_t from = lastHeard;
+    std::string why;
+    if (pausedOnDevice) {
+        if (!startDevice(from, &why)) goSilent(from, "the sound device could not be opened again (" + why + ")");
+    } else {
+        silentFrom = from;
+        silentSinceMs = monotonicMs();
+        mode = Mode::Silent;
+    }
+}
+
+void DeviceAudio::seekMs(int32_t ms) {
+    const int64_t frame = std::max<int64_t>(0, int64_t{ms} * kRate / 1000);
+    switch (mode) {
+        case Mode::Idle:
+            return;
+        case Mode::Opened:
+            startFrame = frame;
+            return;
+        case Mode::Paused:
+            lastHeard = frame;
+            return;
+        case Mode::Silent:
+            silentFrom = frame;
+            silentSinceMs = monotonicMs();
+            lastHeard = frame;
+            return;
+        case Mode::Device: {
+            output.close();
+            lastHeard = frame;
+            std::string why;
+            if (!startDevice(frame, &why)) goSilent(frame, "the sound device could not be opened again (" + why + ")");
+            return;
+        }
+    }
+}
+
 void DeviceAudio::setVolume(int v) {
     volume.store(std::clamp(v, 0, 255));
 }
 
 int64_t DeviceAudio::heardFrame() {
     if (mode == Mode::Idle || mode == Mode::Opened) return 0;
+    if (mode == Mode::Paused) {
+        if (pcm->finished()) lastHeard = std::min(lastHeard, pcm->frames());
+        return lastHeard;
+    }
     if (mode == Mode::Device && output.lost()) {
         const int64_t heard = clock.heard(steadyNs(), pcm->frames());
         output.close();

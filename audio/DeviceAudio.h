@@ -33,9 +33,15 @@ public:
     int32_t positionMs() override;
     void spectrum(float out[kSpectrumSize]) override;
     std::string failureReason() override { return failure; }
+    // Pausing gives the device up and holds the position; resuming opens it again there (or
+    // goes on silently when it cannot be had).
+    void pause() override;
+    void resume() override;
+    void seekMs(int32_t ms) override;
 
     // Where the next play() starts, in ms from the start of the music (0 unless set).
     void startAt(int32_t ms);
+    bool paused() const { return mode == Mode::Paused; }
 
     // Why the stream plays silently; empty while it is heard through a device.
     std::string silenceReason;
@@ -45,7 +51,7 @@ public:
     bool decoded() const { return decoding.store() != nullptr && decoding.store()->finished(); }
 
 private:
-    enum class Mode { Idle, Opened, Device, Silent };
+    enum class Mode { Idle, Opened, Device, Silent, Paused };
 
     static void fillFromStream(void* self, int16_t* out, int frameCount);
     int64_t heardFrame();
@@ -71,6 +77,8 @@ private:
     int64_t silentFrom = 0;
     uint32_t silentSinceMs = 0;
     int64_t lastHeard = 0;
+    // While paused: whether the device was playing (else the stream was silent).
+    bool pausedOnDevice = false;
 
     SpectrumAnalyser analyser;
 };

@@ -17,6 +17,21 @@ enum Key : int {
     KeyF6 = 117,
     KeyF8 = 119,
     KeyF9 = 120,
+    // The viewer's controls, read by the live loop only; the show itself never polls them.
+    KeySpace = 32,
+    KeyPageUp = 33,
+    KeyPageDown = 34,
+    KeyHome = 36,
+    KeyH = 'H',
+    KeyM = 'M',
+    KeyN = 'N',
+    KeyP = 'P',
+    KeyQ = 'Q',
+    KeyF1 = 112,
+    KeyPlus = 187,
+    KeyComma = 188,
+    KeyMinus = 189,
+    KeyPeriod = 190,
 };
 
 enum class Answer { Yes, No, Cancel, None };
@@ -31,6 +46,8 @@ public:
     // Takes over the display; fullScreen asks for the biggest picture the display allows.
     virtual void open(bool fullScreen) = 0;
     virtual void present(const uint16_t* cells) = 0;
+    // How the cells are shown, in a word or two for the viewer ("cells", "window").
+    virtual std::string modeName() const { return "cells"; }
 };
 
 // One music stream played once: position in bytes of decoded 16-bit stereo PCM and in ms
@@ -53,6 +70,13 @@ public:
     // Why the last open() failed, naming the file ("data/x.mp3: is a FIFO, not a music
     // file"); empty after a successful open.
     virtual std::string failureReason() = 0;
+    // The viewer's pause: the position holds while paused. Streams without a device (offline)
+    // follow their own clock and ignore these.
+    virtual void pause() {}
+    virtual void resume() {}
+    // Moves the playing (or paused) stream so that what is heard next is ms into the music; a
+    // position past the end holds at the end.
+    virtual void seekMs(int32_t ms) { (void)ms; }
 };
 
 // Milliseconds of a monotonic clock (wrapping after 2^32 ms) and the waits paced by it.

@@ -4,6 +4,8 @@
 // program exits 128 + the signal's number. Limits: one live platform per process at a time.
 #pragma once
 
+#include <functional>
+
 #include "platform/Platform.h"
 
 class LivePlatform : public Platform {
@@ -15,4 +17,8 @@ public:
     // read as SIGINT) that asked the show to end; 0 when none. While one is pending,
     // keyState(KeyEscape) reads non-zero.
     virtual int pendingSignal() const = 0;
+
+    // Told with true just before the process stops for Ctrl+Z or SIGTSTP, and with false once
+    // it runs again and the display is taken over afresh; unset, nothing is told.
+    std::function<void(bool stopping)> onStop;
 };

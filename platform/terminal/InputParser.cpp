@@ -45,6 +45,15 @@ InputEvent::Kind eventKind(int eventType) {
 
 int functionKey(int number) {
     switch (number) {
+        case 1:
+        case 7:
+            return KeyHome;
+        case 5:
+            return KeyPageUp;
+        case 6:
+            return KeyPageDown;
+        case 11:
+            return KeyF1;
         case 15:
             return KeyF5;
         case 17:
@@ -68,6 +77,10 @@ int arrowKey(char final) {
             return KeyRight;
         case 'D':
             return KeyLeft;
+        case 'H':
+            return KeyHome;
+        case 'P':
+            return KeyF1;
         default:
             return 0;
     }
@@ -83,6 +96,8 @@ void codePointKey(int code, int modifiers, int eventType, std::vector<InputEvent
         out.push_back({InputEvent::Kind::Interrupt, 0, 0});
     } else if (ctrl && kind == InputEvent::Kind::KeyPress && (code == 'z' || code == 'Z')) {
         out.push_back({InputEvent::Kind::Suspend, 0, 0});
+    } else if (!ctrl) {
+        if (const int key = keyForText(code)) out.push_back({kind, key, 0});
     }
 }
 
@@ -121,6 +136,36 @@ void interpretCsi(const std::string& params, const std::string& intermediates, c
 }
 
 }  // namespace
+
+int keyForText(int code) {
+    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+    switch (code) {
+        case ' ':
+            return KeySpace;
+        case 'H':
+            return KeyH;
+        case 'M':
+            return KeyM;
+        case 'N':
+            return KeyN;
+        case 'P':
+            return KeyP;
+        case 'Q':
+            return KeyQ;
+        // '=' is '+' without Shift on most layouts.
+        case '+':
+        case '=':
+            return KeyPlus;
+        case '-':
+            return KeyMinus;
+        case ',':
+            return KeyComma;
+        case '.':
+            return KeyPeriod;
+        default:
+            return 0;
+    }
+}
 
 void InputParser::feed(const char* data, size_t size, uint32_t nowMs, std::vector<InputEvent>& out) {
     if (!pending_.empty() && nowMs - pendingSince_ >= kEscapeTimeoutMs) expire(nowMs, out);
@@ -165,6 +210,7 @@ size_t InputParser::parseOne(const char* s, size_t n, std::vector<InputEvent>& o
         if (s[2] == '[') {
             // The Linux console's F1-F5: ESC [ [ A .. ESC [ [ E
             if (n < 4) return 0;
+            if (s[3] == 'A') out.push_back({InputEvent::Kind::KeyPress, KeyF1, 0});
             if (s[3] == 'E') out.push_back({InputEvent::Kind::KeyPress, KeyF5, 0});
             return 4;
         }

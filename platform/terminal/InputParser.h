@@ -27,6 +27,10 @@ struct InputEvent {
     bool operator==(const InputEvent& o) const { return kind == o.kind && code == o.code && value == o.value; }
 };
 
+// The viewer's control key a typed character stands for (Space, letters either case, + = - , .),
+// or 0 for text that is no key.
+int keyForText(int code);
+
 class InputParser {
 public:
     static constexpr uint32_t kEscapeTimeoutMs = 40;

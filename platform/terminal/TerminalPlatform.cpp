@@ -159,8 +159,9 @@ void TerminalPlatform::applyEvent(const InputEvent& e) {
             keys.release(e.code, now);
             break;
         case InputEvent::Kind::Text:
-            // Typed text matters only to the question; during the show it is dropped.
+            // Typed text matters to the question; during the show only the viewer's keys count.
             if (asking_) typed += static_cast<char>(e.code);
+            else if (const int key = keyForText(e.code)) keys.press(key, now);
             break;
         case InputEvent::Kind::Interrupt:
             if (endSignal == 0) endSignal = SIGINT;
@@ -243,6 +244,7 @@ void TerminalPlatform::suspendNow() {
     if (entered) leaveTerminal();
     device.restoreModes();
     if (setup.watchSignals) {
+        if (onStop) onStop(true);
         SignalWatch::stopProcess();
         // The continue that woke us is answered here, not again by the next pump.
         SignalWatch::takeContinue();
@@ -253,6 +255,7 @@ void TerminalPlatform::suspendNow() {
         promptSpoiled_ = true;
     }
     if (wasEntered) enterTerminal();
+    if (setup.watchSignals && onStop) onStop(false);
 }
 
 void TerminalPlatform::refit() {

@@ -23,6 +23,7 @@ public:
     bool create(std::string& error);
     void open(bool fullScreen) override;
     void present(const uint16_t* cells) override;
+    std::string modeName() const override { return "window"; }
 
     // Shows the last frame again, fitted to the window's current size.
     void redraw();

@@ -39,6 +39,37 @@ int showKey(SDL_Keycode sym) {
             return KeyF8;
         case SDLK_F9:
             return KeyF9;
+        case SDLK_SPACE:
+            return KeySpace;
+        case SDLK_PAGEUP:
+            return KeyPageUp;
+        case SDLK_PAGEDOWN:
+            return KeyPageDown;
+        case SDLK_HOME:
+            return KeyHome;
+        case SDLK_F1:
+            return KeyF1;
+        case SDLK_h:
+            return KeyH;
+        case SDLK_m:
+            return KeyM;
+        case SDLK_n:
+            return KeyN;
+        case SDLK_p:
+            return KeyP;
+        case SDLK_q:
+            return KeyQ;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            return KeyPlus;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return KeyMinus;
+        case SDLK_COMMA:
+            return KeyComma;
+        case SDLK_PERIOD:
+            return KeyPeriod;
         default:
             return -1;
     }
@@ -192,6 +223,13 @@ void SdlWindowPlatform::restore() {
 }
 
 void SdlWindowPlatform::pumpEvents() {
+    // Ctrl+Z in the terminal that started the window: stop as asked, and let the show know.
+    if (SignalWatch::takeSuspend()) {
+        if (onStop) onStop(true);
+        SignalWatch::stopProcess();
+        SignalWatch::takeContinue();
+        if (onStop) onStop(false);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {

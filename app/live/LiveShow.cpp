@@ -1,0 +1,254 @@
+#include "app/live/LiveShow.h"
+
+#include "app/Demo.h"
+#include "app/SceneNames.h"
+#include "app/live/HudLine.h"
+#include "app/live/LiveAudio.h"
+#include "app/live/PausableTicks.h"
+#include "app/live/SceneSkip.h"
+#include "app/live/ViewerControls.h"
+#include "audio/MusicLength.h"
+#include "platform/live/OverlayPresenter.h"
+
+namespace {
+
+constexpr const char* kCaption = "Brakmo presents Salspura :V";
+constexpr const char* kQuestion = "Switch to fullscreen?\n";
+// How long the display stays after a key, in the port's ms.
+constexpr uint32_t kHudShowMs = 3000;
+// A second p within this many ms goes to the scene before.
+constexpr uint32_t kQuickRepeatMs = 1500;
+// How long the end screen shows before --loop or --exit-at-end act, on the show's clock.
+constexpr uint32_t kEndHoldMs = 10000;
+constexpr int kVolumeStep = 10;
+// Music time of the show's beat grid: beat b starts at 300 b - 10 ms.
+constexpr int kMsPerBeat = 300;
+constexpr int kBeatOffsetMs = -10;
+
+class Viewer {
+public:
+    Viewer(LivePlatform& port, const Options& options)
+        : port_(port), options_(options), ticks_(port), audio_(port.audio(), options.volume), screen_(port.presenter()) {
+        audio_.startAt(beatStartMs(options.startBeat));
+        port_.onStop = [this](bool stopping) { stopped(stopping); };
+    }
+    ~Viewer() { port_.onStop = nullptr; }
+
+    int run(bool fullScreen, std::string& shortMusic);
+
+private:
+    enum class Outcome { Quit, Restart, Failed };
+
+    Outcome runShow(Demo& demo, MusicPlayer& music);
+    // Acts on one control; sets restartMs_ and returns true when the show must start afresh.
+    bool act(Control control, Demo& demo, MusicPlayer& music);
+    void setPaused(bool paused);
+    void stopped(bool stopping);
+    void showHud(Demo& demo, MusicPlayer& music, bool refresh);
+
+    LivePlatform& port_;
+    const Options& options_;
+    PausableTicks ticks_;
+    LiveAudio audio_;
+    OverlayPresenter screen_;
+
+    bool paused_ = false;
+    bool pausedBeforeStop_ = false;
+    bool hudToggled_ = false;
+    bool quit_ = false;
+    uint32_t hudUntil_ = 0;
+    bool hudTimed_ = false;
+    std::string message_;
+    uint32_t lastSceneKey_ = 0;
+    bool sceneKeySeen_ = false;
+    int32_t restartMs_ = 0;
+
+    // The show's clock and the music time it started at, for the audio offset.
+    uint32_t anchorTick_ = 0;
+    int32_t anchorMs_ = 0;
+    // Frames presented in the current second and in the last whole one.
+    uint32_t fpsSince_ = 0;
+    int framesCounted_ = 0;
+    int fps_ = 0;
+    HudFacts facts_;
+};
+
+void Viewer::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+        ticks_.pause();
+        audio_.pause();
+    } else {
+        ticks_.resume();
+        audio_.resume();
+        // Frames per second are counted afresh: the pause is no slow second.
+        fpsSince_ = port_.tickCount();
+        framesCounted_ = 0;
+    }
+}
+
+void Viewer::stopped(bool stopping) {
+    if (stopping) {
+        pausedBeforeStop_ = paused_;
+        setPaused(true);
+    } else if (!pausedBeforeStop_) {
+        setPaused(false);
+    }
+}
+
+void Viewer::showHud(Demo& demo, MusicPlayer& music, bool refresh) {
+    const uint32_t now = port_.tickCount();
+    const bool timed = hudTimed_ && static_cast<int32_t>(hudUntil_ - now) > 0;
+    if (!timed) message_.clear();
+    // While paused the facts stand still with the clocks, so the line does too.
+    if (refresh) {
+        facts_.musicMs = music.musicTime();
+        facts_.lengthMs = audio_.lengthKnown() ? static_cast<int32_t>(musicLengthMs(audio_.lengthBytes())) : -1;
+        const int64_t sinceBeatZero = int64_t{facts_.musicMs} - kBeatOffsetMs;
+        facts_.beat = static_cast<int>(sinceBeatZero / kMsPerBeat);
+        facts_.state = stateNumber(demo.state);
+        facts_.fps = fps_;
+        facts_.offsetMs = facts_.musicMs - (anchorMs_ + static_cast<int32_t>(ticks_.tickCount() - anchorTick_));
+        facts_.mode = screen_.modeName();
+    }
+    facts_.paused = paused_;
+    facts_.message = message_;
+    if (hudToggled_ || timed) {
+        screen_.setOverlay(hudLine(facts_), 0, true);
+    } else if (paused_) {
+        screen_.setOverlay(" paused ", 0, false);
+    } else {
+        screen_.setOverlay("", 0, false);
+    }
+}
+
+bool Viewer::act(Control control, Demo& demo, MusicPlayer& music) {
+    const uint32_t now = port_.tickCount();
+    hudTimed_ = true;
+    hudUntil_ = now + kHudShowMs;
+    message_.clear();
+    switch (control) {
+        case Control::PauseToggle:
+            setPaused(!paused_);
+            return false;
+        case Control::VolumeUp:
+        case Control::VolumeDown:
+            audio_.setViewerVolume(audio_.viewerVolume() + (control == Control::VolumeUp ? kVolumeStep : -kVolumeStep));
+            audio_.setMuted(false);
+            message_ = "volume " + std::to_string(audio_.viewerVolume()) + "%";
+            return false;
+        case Control::Mute:
+            audio_.setMuted(!audio_.muted());
+            message_ = audio_.muted() ? "muted" : "volume " + std::to_string(audio_.viewerVolume()) + "%";
+            return false;
+        case Control::HudToggle:
+            hudToggled_ = !hudToggled_;
+            if (!hudToggled_) hudTimed_ = false;
+            return false;
+        case Control::Quit:
+            quit_ = true;
+            return false;
+        default:
+            break;
+    }
+    const bool quick = control == Control::SceneStart && sceneKeySeen_ && now - lastSceneKey_ < kQuickRepeatMs;
+    if (control == Control::SceneStart) {
+        sceneKeySeen_ = true;
+        lastSceneKey_ = now;
+    }
+    const int32_t state = stateNumber(demo.state);
+    const int32_t target = seekTargetMs(control, state, music.musicTime(), quick);
+    if (target < 0) {
+        message_ = seekingOff(state) ? "no seek in snake" : "last scene";
+        return false;
+    }
+    restartMs_ = target;
+    return true;
+}
+
+Viewer::Outcome Viewer::runShow(Demo& demo, MusicPlayer& music) {
+    anchorTick_ = ticks_.tickCount();
+    anchorMs_ = restartMs_;
+    bool endSeen = false;
+    uint32_t endSince = 0;
+    fpsSince_ = port_.tickCount();
+    framesCounted_ = 0;
+    // A show started while paused draws its first frame, then stands still.
+    bool drawOne = paused_;
+    while (port_.keyState(KeyEscape) == 0) {
+        for (Control control : pressedControls(port_)) {
+            if (act(control, demo, music)) return Outcome::Restart;
+        }
+        if (quit_) return Outcome::Quit;
+        if (paused_ && !drawOne) {
+            showHud(demo, music, false);
+            screen_.repaint();
+            port_.sleepMs(20);
+            continue;
+        }
+        showHud(demo, music, true);
+        if (drawOne) {
+            ticks_.resume();
+            demo.frame();
+            ticks_.pause();
+            drawOne = false;
+            // The line then tells where the new show stands.
+            showHud(demo, music, true);
+            screen_.repaint();
+            continue;
+        }
+        demo.frame();
+        const uint32_t now = port_.tickCount();
+        ++framesCounted_;
+        if (now - fpsSince_ >= 1000) {
+            fps_ = framesCounted_;
+            framesCounted_ = 0;
+            fpsSince_ = now;
+        }
+        if (demo.state == SceneState::EndScreen) {
+            const uint32_t tick = ticks_.tickCount();
+            if (!endSeen) endSince = tick;
+            endSeen = true;
+            if (tick - endSince >= kEndHoldMs && (options_.loop || options_.exitAtEnd)) {
+                if (options_.exitAtEnd) return Outcome::Quit;
+                restartMs_ = 0;
+                return Outcome::Restart;
+            }
+        } else {
+            endSeen = false;
+        }
+    }
+    return Outcome::Quit;
+}
+
+int Viewer::run(bool fullScreen, std::string& shortMusic) {
+    int32_t startDelay = options_.positionals.empty() ? 1 : readStartDelay(options_.positionals[0]);
+    restartMs_ = beatStartMs(options_.startBeat);
+    for (;;) {
+        audio_.startAt(restartMs_);
+        MusicPlayer music(audio_);
+        Demo demo(ShowPorts{ticks_, port_, port_, port_, screen_, music}, options_.dataDir, fullScreen, 255, startDelay);
+        if (demo.setUpFailed) return 1;
+        // Only the first show waits; a restart goes straight on.
+        startDelay = -1;
+        const Outcome outcome = runShow(demo, music);
+        if (outcome == Outcome::Quit) break;
+    }
+    // The length is known once the whole file has been decoded, which a show that ran a while has done.
+    if (audio_.lengthKnown()) shortMusic = shortMusicWarning(audio_.lengthBytes());
+    return 0;
+}
+
+}  // namespace
+
+int runLiveShow(LivePlatform& port, const Options& options, std::string& shortMusic) {
+    bool fullScreen = true;
+    if (options.positionals.size() < 2) {
+        const Answer answer = port.ask(kQuestion, kCaption);
+        if (answer == Answer::Cancel) return 0;
+        fullScreen = answer == Answer::Yes;
+    }
+    Viewer viewer(port, options);
+    return viewer.run(fullScreen, shortMusic);
+}

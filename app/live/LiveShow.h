@@ -1,0 +1,13 @@
+// The live show with the viewer's controls: runs Demo frames on a live port with the tick
+// clock and the music behind the viewer's pause, lays the on-screen display over the frames,
+// and starts the show afresh (a new Demo falling through its script) for seeks, scene keys,
+// Home and --loop. Ctrl+Z pauses until the process is continued.
+#pragma once
+
+#include <string>
+
+#include "app/CommandLine.h"
+#include "platform/live/LivePlatform.h"
+
+// Returns the exit status before the port's own; shortMusic gets the short-music warning.
+int runLiveShow(LivePlatform& port, const Options& options, std::string& shortMusic);

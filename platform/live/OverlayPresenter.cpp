@@ -1,0 +1,37 @@
+#include "platform/live/OverlayPresenter.h"
+
+#include <algorithm>
+
+void OverlayPresenter::open(bool fullScreen) {
+    if (opened_) return;
+    opened_ = true;
+    port_.open(fullScreen);
+}
+
+void OverlayPresenter::present(const uint16_t* cells) {
+    std::copy(cells, cells + kScreenCells, frame_);
+    compose();
+    port_.present(shown_);
+}
+
+void OverlayPresenter::repaint() {
+    compose();
+    port_.present(shown_);
+}
+
+void OverlayPresenter::setOverlay(const std::string& text, int row, bool fullRow) {
+    text_ = text;
+    row_ = std::clamp(row, 0, kRows - 1);
+    fullRow_ = fullRow;
+}
+
+void OverlayPresenter::compose() {
+    std::copy(frame_, frame_ + kScreenCells, shown_);
+    if (text_.empty()) return;
+    uint16_t* line = shown_ + row_ * kColumns;
+    const int width = fullRow_ ? kColumns : std::min<int>(kColumns, static_cast<int>(text_.size()));
+    for (int c = 0; c < width; ++c) {
+        const unsigned char ch = c < static_cast<int>(text_.size()) ? static_cast<unsigned char>(text_[c]) : ' ';
+        line[c] = static_cast<uint16_t>(kAttribute << 8 | ch);
+    }
+}

@@ -1,0 +1,45 @@
+// A presenter in front of a port's presenter that lays one line of text over a copy of each
+// frame (the viewer's on-screen display), so the show's own cells are never written and every
+// presenter behind it shows the line unchanged. Text is ASCII (code page 437 codes); the line is
+// cut at 80 columns. Only the first open() reaches the port: a show started afresh opens again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Platform.h"
+
+class OverlayPresenter : public Presenter {
+public:
+    static constexpr int kColumns = 80;
+    static constexpr int kRows = 50;
+    // White on blue.
+    static constexpr uint16_t kAttribute = 0x1F;
+
+    explicit OverlayPresenter(Presenter& port) : port_(port) {}
+
+    void open(bool fullScreen) override;
+    void present(const uint16_t* cells) override;
+    std::string modeName() const override { return port_.modeName(); }
+
+    // The line shown from the next present on: text on row, over the whole row when fullRow,
+    // else over the text's own cells only. An empty text shows the frame bare.
+    void setOverlay(const std::string& text, int row, bool fullRow);
+    // Presents the last frame again with the current line (while the show stands still).
+    void repaint();
+
+    // The show's last frame as it drew it, and what was shown.
+    const uint16_t* frame() const { return frame_; }
+    const uint16_t* shown() const { return shown_; }
+
+private:
+    void compose();
+
+    Presenter& port_;
+    bool opened_ = false;
+    std::string text_;
+    int row_ = 0;
+    bool fullRow_ = false;
+    uint16_t frame_[kScreenCells] = {};
+    uint16_t shown_[kScreenCells] = {};
+};
