@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Demo.h"
+#include "app/SceneNames.h"
 #include "audio/AudioFactory.h"
 #include "audio/MusicLength.h"
 #include "audio/MusicPlayer.h"
@@ -174,7 +175,7 @@ int runRecord(const Options& options) {
     }
     std::vector<std::unique_ptr<FrameSink>> sinks;
     for (const auto& format : options.formats) {
-        auto sink = makeCaptureSink(format, folder.staging(), options.dataDir, options.scale, error);
+        auto sink = makeCaptureSink(format, folder.staging(), options.dataDir, options.scale, error, sceneLabel);
         if (sink && !sink->error().empty()) error = sink->error();
         if (!sink || !sink->error().empty()) {
             std::fprintf(stderr, "salspura: %s\n", error.c_str());

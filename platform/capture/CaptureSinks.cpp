@@ -40,11 +40,12 @@ std::string captureUnavailable(const std::string& format, const std::string& dat
 }
 
 std::unique_ptr<FrameSink> makeCaptureSink(const std::string& format, const std::string& dir,
-                                           const std::string& dataDir, int scale, std::string& error) {
+                                           const std::string& dataDir, int scale, std::string& error,
+                                           const StateLabel& label) {
     error = captureUnavailable(format, dataDir);
     if (!error.empty()) return nullptr;
     if (format == "cells") return std::make_unique<CellsWriter>(dir);
-    if (format == "cast") return std::make_unique<CastWriter>(dir);
+    if (format == "cast") return std::make_unique<CastWriter>(dir, label);
     VgaFont font;
     if (!loadVgaFont(kVgaFontPath, font, error)) return nullptr;
     if (format == "png") return std::make_unique<PngFrameWriter>(dir, font, scale);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/capture/CastWriter.h"
 #include "platform/offline/FrameSink.h"
 
 // Empty when format can be written here; else why not (the font, ffmpeg or the music it
@@ -14,9 +15,11 @@
 std::string captureUnavailable(const std::string& format, const std::string& dataDir);
 
 // A sink for format in dir; nullptr with error set when the format cannot be written here.
-// dataDir locates the music for formats that carry sound; scale multiplies PNG pixels.
+// dataDir locates the music for formats that carry sound; scale multiplies PNG pixels; label
+// names the scene states in the cast's markers.
 std::unique_ptr<FrameSink> makeCaptureSink(const std::string& format, const std::string& dir,
-                                           const std::string& dataDir, int scale, std::string& error);
+                                           const std::string& dataDir, int scale, std::string& error,
+                                           const StateLabel& label = {});
 
 // About how many bytes a frame of format takes on disk, on the generous side of what the
 // show's frames need (measured over whole recordings).

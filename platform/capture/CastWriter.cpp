@@ -43,7 +43,7 @@ std::string CastWriter::headerLine() {
            hexColour(7) + "\", \"bg\": \"" + hexColour(0) + "\", \"palette\": \"" + palette + "\"}}";
 }
 
-CastWriter::CastWriter(const std::string& dir) : path_(dir + "/show.cast") {
+CastWriter::CastWriter(const std::string& dir, StateLabel label) : path_(dir + "/show.cast"), label_(std::move(label)) {
     encoder_ = std::make_unique<FrameEncoder>(ColourDepth::Ansi16, CellLayout::Full);
     // A recording is replayed, not raced: a half-drawn frame is never seen.
     encoder_->synchronizedOutput = false;
@@ -79,7 +79,7 @@ bool CastWriter::write(const RecordedFrame& frame) {
         line_ += '[';
         appendSeconds(line_, ms);
         line_ += ", \"m\", ";
-        appendJsonString(line_, "state " + std::to_string(frame.state));
+        appendJsonString(line_, label_ ? label_(frame.state) : "state " + std::to_string(frame.state));
         line_ += "]\n";
     }
     if (!bytes_.empty()) {

@@ -210,3 +210,57 @@ TEST(CommandLine, DoubleDashEndsOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ViewerOptionCase {
+    std::vector<const char*> words;
+    bool ok;
+    // The start beat when ok; else a piece of the error.
+    int startBeat;
+    const char* errorPart;
+};
+
+TEST(CommandLine, ViewerOptions) {
+    const ViewerOptionCase cases[] = {
+        {{"--scene", "dancers"}, true, 108, ""},
+        {{"--scene=end-screen"}, true, 557, ""},
+        {{"--scene", "470"}, true, 178, ""},
+        {{"--scene", "dancer"}, false, 0, "--scene takes a scene name or state number (see --list-scenes), not 'dancer'"},
+        {{"--scene", "401"}, false, 0, "not '401'"},
+        {{"--scene"}, false, 0, "option --scene needs a value"},
+        {{"--scene", "snake player"}, false, 0, "F5 or F6 from beat 550"},
+        {{"--scene", "title", "--start-beat", "3"}, false, 0, "give one of them"},
+        {{"--scene", "title", "--record", "out"}, false, 0, "--scene applies to the live show only"},
+        {{"--volume", "101"}, false, 0, "--volume takes a percentage from 0 to 100, not '101'"},
+        {{"--volume", "-1"}, false, 0, "not '-1'"},
+        {{"--volume", "50%"}, false, 0, "not '50%'"},
+        {{"--volume", "7", "--record", "out"}, false, 0, "--volume applies to the live show only"},
+        {{"--loop", "--exit-at-end"}, false, 0, "give one of them"},
+        {{"--loop=yes"}, false, 0, "option --loop takes no value"},
+        {{"--exit-at-end", "--record", "out"}, false, 0, "--exit-at-end applies to the live show only"},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        std::string error;
+        const Options o = parse(c.words, ok, error);
+        const std::string name = std::string(c.words[0]) + (c.words.size() > 1 ? std::string(" ") + c.words[1] : "");
+        EXPECT_EQ(ok, c.ok) << name << ": " << error;
+        if (c.ok) {
+            EXPECT_EQ(o.startBeat, c.startBeat) << name;
+        } else {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << name << ": " << error;
+        }
+    }
+    bool ok = false;
+    std::string error;
+    const Options o = parse({"--volume", "35", "--loop", "--list-scenes"}, ok, error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(o.volume, 35);
+    EXPECT_TRUE(o.loop);
+    EXPECT_FALSE(o.exitAtEnd);
+    EXPECT_TRUE(o.listScenes);
+    EXPECT_EQ(parse({}, ok, error).volume, 100);
+}
+
+}  // namespace

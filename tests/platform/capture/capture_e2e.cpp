@@ -145,7 +145,7 @@ TEST_F(Capture, EveryFormatShowsTheCellsItRecorded) {
                              lookOfCell(rec.cells[f][static_cast<size_t>(row * 80 + col)]);
         EXPECT_EQ(differing, 0) << "cast at frame " << rec.index[f];
     }
-    EXPECT_EQ(markers, (std::vector<std::string>{"state 400", "state 450"}));
+    EXPECT_EQ(markers, (std::vector<std::string>{"400 dancers", "450 horns"}));
     EXPECT_TRUE(model.errors.empty());
 
     if (video) {

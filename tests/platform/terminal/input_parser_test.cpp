@@ -60,9 +60,16 @@ const KeyCase kKeys[] = {
     {"F8", "\x1b[19~", {press(KeyF8)}},
     {"F9", "\x1b[20~", {press(KeyF9)}},
     {"F5 with Shift", "\x1b[15;2~", {press(KeyF5)}},
-    {"other function keys are ignored", "\x1b[11~\x1b[18~\x1b[21~\x1b[2~\x1bOP", {}},
+    {"other function keys are ignored", "\x1b[18~\x1b[21~\x1b[2~\x1b[4~\x1bOQ", {}},
+    {"F1 as xterm, VT and rxvt send it", "\x1bOP\x1b[1;2P\x1b[11~", {press(KeyF1), press(KeyF1), press(KeyF1)}},
+    {"Page Up and Page Down", "\x1b[5~\x1b[6~", {press(KeyPageUp), press(KeyPageDown)}},
+    {"Home in its spellings", "\x1b[H\x1bOH\x1b[1~\x1b[7~", {press(KeyHome), press(KeyHome), press(KeyHome), press(KeyHome)}},
+    {"kitty Page Down release", "\x1b[6;1:3~", {release(KeyPageDown)}},
+    {"kitty space and letters as code points", "\x1b[32u\x1b[110;1:3u", {press(KeySpace), release(KeyN)}},
+    {"kitty Ctrl+letter is no control", "\x1b[110;5u", {}},
     {"Linux console F5", "\x1b[[E", {press(KeyF5)}},
-    {"Linux console F1-F4 are ignored", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D", {}},
+    {"Linux console F1", "\x1b[[A", {press(KeyF1)}},
+    {"Linux console F2-F4 are ignored", "\x1b[[B\x1b[[C\x1b[[D", {}},
     {"lone Escape after the timeout", "\x1b", {press(KeyEscape)}},
     {"two Escapes", "\x1b\x1b", {press(KeyEscape), press(KeyEscape)}},
     {"Escape before a sequence", "\x1b\x1b[A", {press(KeyEscape), press(KeyUp)}},
@@ -75,7 +82,7 @@ const KeyCase kKeys[] = {
     {"kitty Ctrl+C release does nothing more", "\x1b[99;5:3u", {}},
     {"kitty Ctrl+C with Caps Lock", "\x1b[99;69u", {kInterrupt}},
     {"kitty Ctrl+Z", "\x1b[122;5u", {kSuspend}},
-    {"kitty plain letter is ignored", "\x1b[99u\x1b[97;1:3u", {}},
+    {"kitty letter that is no control is ignored", "\x1b[99u\x1b[97;1:3u", {}},
     {"modifyOtherKeys Ctrl+C", "\x1b[27;5;99~", {kInterrupt}},
     {"Ctrl+C byte", "\x03", {kInterrupt}},
     {"Ctrl+Z byte", "\x1a", {kSuspend}},
@@ -216,7 +223,8 @@ TEST(InputParser, RandomBytesNeverBreakIt) {
             if (e.kind == K::KeyPress || e.kind == K::KeyRepeat || e.kind == K::KeyRelease) {
                 const int k = e.code;
                 EXPECT_TRUE(k == KeyEscape || k == KeyUp || k == KeyDown || k == KeyLeft || k == KeyRight ||
-                            k == KeyF5 || k == KeyF6 || k == KeyF8 || k == KeyF9)
+                            k == KeyF5 || k == KeyF6 || k == KeyF8 || k == KeyF9 || k == KeyF1 || k == KeyHome ||
+                            k == KeyPageUp || k == KeyPageDown || k == KeySpace || k == KeyN || k == KeyP)
                     << k;
             }
         }
@@ -230,3 +238,18 @@ TEST(InputParser, RandomBytesNeverBreakIt) {
 }
 
 }  // namespace
+
+struct TextKeyCase {
+    int code;
+    int key;
+};
+
+TEST(TextKeys, TypedCharactersGiveTheViewersKeys) {
+    const TextKeyCase cases[] = {
+        {' ', KeySpace}, {'n', KeyN},        {'N', KeyN},      {'p', KeyP},         {'P', KeyP},
+        {'h', KeyH},     {'m', KeyM},        {'q', KeyQ},      {'Q', KeyQ},         {'+', KeyPlus},
+        {'=', KeyPlus},  {'-', KeyMinus},    {',', KeyComma},  {'.', KeyPeriod},    {'y', 0},
+        {'c', 0},        {'1', 0},           {13, 0},          {'<', 0},            {'_', 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keyForText(c.code), c.key) << "'" << static_cast<char>(c.code) << "'";
+}
