@@ -340,6 +340,7 @@ std::string usageText() {
            "      --seed S          calendar time in seconds (default 0)\n"
            "      --tick0 T         tick count at start (default 0)\n"
            "      --keys LIST       NAME@MS or NAME@MS-MS2, NAME one of ESC F5 F6 F8 F9 UP DOWN LEFT RIGHT\n"
+           "                        (the viewer's keys, SPACE N P HOME..., are taken and change nothing)\n"
            "  --export-art DIR      write the built-in letters, logos and greetings as text\n"
            "  -h, --help, --version\n"
            "\n"

@@ -174,13 +174,17 @@ Viewer::Outcome Viewer::runShow(Demo& demo, MusicPlayer& music) {
     uint32_t endSince = 0;
     fpsSince_ = port_.tickCount();
     framesCounted_ = 0;
-    // A show started while paused draws its first frame, then stands still.
-    bool drawOne = paused_;
+    bool drawOne = false;
+    bool drawn = false;
     while (port_.keyState(KeyEscape) == 0) {
         for (Control control : pressedControls(port_)) {
             if (act(control, demo, music)) return Outcome::Restart;
         }
         if (quit_) return Outcome::Quit;
+        // A show paused before its first frame (started while paused) draws that frame, then
+        // stands still.
+        if (paused_ && !drawn) drawOne = true;
+        drawn = true;
         if (paused_ && !drawOne) {
             showHud(demo, music, false);
             screen_.repaint();

@@ -1,0 +1,310 @@
+// The viewer's controls in the program itself, in a real terminal: tmux (a private server)
+// runs the show muted, the test presses keys and reads the display line on the top row.
+// Also: --list-scenes against a recording's states, --exit-at-end, and recordings that the
+// viewer's keys leave alone.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+const std::string kProgram = std::string(SALSPURA_BINARY_DIR) + "/app/salspura";
+const std::string kData = SALSPURA_DATA_DIR;
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return out + "'";
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+bool waitFor(const std::function<bool()>& condition, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+void pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// One tmux server of our own (its own socket), one 80x50 pane.
+class Tmux {
+public:
+    explicit Tmux(const std::string& command) {
+        static int serial = 0;
+        name_ = "salspura-watch-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+        dir_ = "/tmp/" + name_;
+        run("mkdir -p " + quote(dir_));
+        std::ofstream(dir_ + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n"
+                                              "set -g default-terminal tmux-256color\n";
+        const std::string withStatus = command + "; echo $? > " + quote(dir_ + "/status") + "; sleep 60";
+        run(tmux("-f " + quote(dir_ + "/tmux.conf") + " new-session -d -s show -x 80 -y 50 " +
+                 quote("sh -c " + quote(withStatus))));
+    }
+    // The program's exit status once it has ended, else "".
+    std::string status() {
+        std::ifstream in(dir_ + "/status");
+        std::string text;
+        std::getline(in, text);
+        return text;
+    }
+    // The pane with its colours, to tell frames apart that only differ there.
+    std::string styled() { return run(tmux("capture-pane -p -e -t show")); }
+    ~Tmux() {
+        run(tmux("kill-server") + " 2>/dev/null");
+        run("rm -rf " + quote(dir_));
+    }
+    std::string capture() { return run(tmux("capture-pane -p -t show")); }
+    std::string topRow() {
+        const std::string screen = capture();
+        return screen.substr(0, screen.find('\n'));
+    }
+    std::string format(const std::string& f) {
+        std::string out = run(tmux("display-message -p -t show " + quote(f)));
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    void keys(const std::string& k) { run(tmux("send-keys -t show " + k)); }
+
+private:
+    std::string tmux(const std::string& args) const { return "LC_ALL=C.UTF-8 tmux -L " + name_ + " " + args; }
+    std::string name_;
+    std::string dir_;
+};
+
+std::string showCommand(const std::string& options) {
+    return "env TERM=tmux-256color LANG=C.UTF-8 " + quote(kProgram) + " --data " + quote(kData) + " --mute " +
+           options + " 0 x";
+}
+
+// What the display line says; fields are -1 when the line is not there.
+struct Hud {
+    bool paused = false;
+    int musicS = -1;
+    int beat = -1;
+    int scene = -1;
+    std::string line;
+};
+
+Hud readHud(const std::string& line) {
+    Hud h;
+    h.line = line;
+    std::smatch m;
+    if (std::regex_search(line, m, std::regex(R"((\d+):(\d\d)/\S+  beat (\d+)  scene (\d+) )"))) {
+        h.musicS = std::stoi(m[1]) * 60 + std::stoi(m[2]);
+        h.beat = std::stoi(m[3]);
+        h.scene = std::stoi(m[4]);
+    }
+    h.paused = line.find(" paused ") != std::string::npos;
+    return h;
+}
+
+bool haveTmux() {
+    return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+class Watch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    }
+    // Waits for the show to draw, then for the display line after key k.
+    Hud pressAndRead(Tmux& t, const std::string& k, const std::function<bool(const Hud&)>& until) {
+        t.keys(k);
+        Hud h;
+        waitFor(
+            [&] {
+                h = readHud(t.topRow());
+                return h.beat >= 0 && until(h);
+            },
+            10);
+        return h;
+    }
+};
+
+TEST_F(Watch, SpacePausesEverythingAndResumes) {
+    Tmux t(showCommand("--scene dancers"));
+    pause(2500);
+    const Hud paused = pressAndRead(t, "Space", [](const Hud& h) { return h.paused; });
+    ASSERT_TRUE(paused.paused) << paused.line;
+    EXPECT_EQ(paused.scene, 400) << paused.line;
+    pause(300);
+    const std::string first = t.styled();
+    const Hud firstHud = readHud(t.topRow());
+    pause(1000);
+    const std::string second = t.styled();
+    EXPECT_TRUE(first == second) << "the picture moved while paused";
+    EXPECT_EQ(readHud(t.topRow()).musicS, firstHud.musicS);
+    EXPECT_EQ(firstHud.musicS, paused.musicS);
+
+    const Hud resumed = pressAndRead(t, "Space", [](const Hud& h) { return !h.paused; });
+    ASSERT_FALSE(resumed.paused) << resumed.line;
+    pause(1500);
+    const Hud later = readHud(t.topRow());
+    EXPECT_GT(later.beat, paused.beat + 2) << later.line;
+    EXPECT_FALSE(t.styled() == second);
+    t.keys("q");
+    EXPECT_TRUE(waitFor([&] { return !t.status().empty(); }, 10));
+    EXPECT_EQ(t.status(), "0");
+}
+
+TEST_F(Watch, NextSceneAndSeekMoveTheSceneAndTheBeat) {
+    Tmux t(showCommand("--scene dancers"));
+    // Paused, every reading is exact: a seek shows its first frame and stands still.
+    const Hud before = pressAndRead(t, "Space", [](const Hud& h) { return h.paused; });
+    ASSERT_EQ(before.scene, 400) << before.line;
+    const Hud next = pressAndRead(t, "n", [](const Hud& h) { return h.scene != 400; });
+    EXPECT_EQ(next.scene, 450) << next.line;
+    EXPECT_EQ(next.beat, 172) << next.line;
+    EXPECT_TRUE(next.paused) << next.line;
+    const Hud seeked = pressAndRead(t, ".", [&](const Hud& h) { return h.beat != next.beat; });
+    EXPECT_TRUE(seeked.beat - next.beat == 33 || seeked.beat - next.beat == 34) << seeked.line;
+    EXPECT_EQ(seeked.scene, 470) << seeked.line;
+    const Hud back = pressAndRead(t, ",", [&](const Hud& h) { return h.beat != seeked.beat; });
+    EXPECT_TRUE(seeked.beat - back.beat == 33 || seeked.beat - back.beat == 34) << back.line;
+    // Page Down is n; Home goes back to the start.
+    const Hud paged = pressAndRead(t, "NPage", [&](const Hud& h) { return h.scene != back.scene; });
+    EXPECT_EQ(back.scene, 450) << back.line;
+    EXPECT_EQ(paged.scene, 470) << paged.line;
+    EXPECT_EQ(paged.beat, 178) << paged.line;
+    const Hud home = pressAndRead(t, "Home", [](const Hud& h) { return h.beat < 2; });
+    EXPECT_EQ(home.scene, 1) << home.line;
+    EXPECT_EQ(home.musicS, 0) << home.line;
+}
+
+TEST_F(Watch, CtrlZThenFgResumesOnTheSameBeat) {
+    if (std::system("bash --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+    Tmux t("env PS1='$ ' bash --norc --noprofile -i");
+    ASSERT_TRUE(waitFor([&] { return t.capture().find('$') != std::string::npos; }, 10));
+    t.keys(quote(showCommand("--scene strip")) + " Enter");
+    ASSERT_TRUE(waitFor([&] { return readHud(t.topRow()).beat < 0 && t.capture().find('$') == std::string::npos; }, 20));
+    pause(1000);
+    // h keeps the line on.
+    const Hud before = pressAndRead(t, "h", [](const Hud&) { return true; });
+    ASSERT_GE(before.beat, 178) << before.line;
+    t.keys("C-z");
+    ASSERT_TRUE(waitFor([&] { return t.capture().find("Stopped") != std::string::npos; }, 10)) << t.capture();
+    const Hud stoppedAt = before;
+    pause(3000);
+    t.keys("fg Enter");
+    Hud after;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            after = readHud(t.topRow());
+            return after.beat >= 0;
+        },
+        10))
+        << t.capture();
+    EXPECT_LE(std::abs(after.beat - stoppedAt.beat), 2) << before.line << " / " << after.line;
+    t.keys("Escape");
+    EXPECT_TRUE(waitFor([&] { return t.capture().find('$') != std::string::npos; }, 10));
+}
+
+TEST_F(Watch, ExitAtEndLeavesTenSecondsIntoTheEndScreen) {
+    Tmux t(showCommand("--scene 'end screen' --exit-at-end"));
+    ASSERT_TRUE(waitFor([&] { return t.capture().find("(F5 - Snake, ESC - Quit)") != std::string::npos; }, 20));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return !t.status().empty(); }, 30));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
+    EXPECT_EQ(t.status(), "0");
+}
+
+// The states of --list-scenes and their start beats: the first frame a recording shows each
+// state in is the first whose music time is past the scene's beat.
+TEST(ListScenes, MatchesTheStatesARecordingWrites) {
+    std::string listing;
+    ASSERT_EQ(runToEnd({kProgram, "--list-scenes"}, {}, 20000, &listing), 0) << listing;
+    std::map<int, int> beats;
+    std::istringstream lines(listing);
+    std::string line;
+    std::getline(lines, line);
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (std::regex_search(line, m, std::regex(R"(^\s*(\d+)  .{15}  \s*(\d+)  \d+:\d\d\.\d$)")))
+            beats[std::stoi(m[1])] = std::stoi(m[2]);
+    }
+    ASSERT_EQ(beats.size(), 14u) << listing;
+
+    const std::string dir = "/tmp/salspura-watch-list-" + std::to_string(getpid());
+    std::string output;
+    ASSERT_EQ(runToEnd({kProgram, "--data", kData, "--record", dir, "--frames", "0:8400"}, {}, 120000, &output), 0)
+        << output;
+    std::ifstream states(dir + "/states.tsv");
+    std::map<int, int> firstMs;
+    int previousMs = -1;
+    std::map<int, int> msBefore;
+    int frame = 0;
+    int ms = 0;
+    int state = 0;
+    while (states >> frame >> ms >> state) {
+        if (firstMs.count(state) == 0) {
+            firstMs[state] = ms;
+            msBefore[state] = previousMs;
+        }
+        previousMs = ms;
+    }
+    run("rm -rf " + quote(dir));
+    // State 0 only sets the fire up and hands over to state 1 within the first frame.
+    ASSERT_EQ(firstMs.size(), beats.size() - 1);
+    for (const auto& [s, first] : firstMs) {
+        ASSERT_EQ(beats.count(s), 1u) << "state " << s << " is not listed";
+        const int beatStart = 300 * beats[s] - 10;
+        if (beats[s] == 0) {
+            EXPECT_EQ(first, 0) << s;
+            continue;
+        }
+        EXPECT_GT(first, beatStart) << "state " << s;
+        EXPECT_LE(msBefore[s], beatStart) << "state " << s;
+    }
+}
+
+// A recording has no viewer: the viewer's keys pressed through the key script change no byte.
+TEST(ViewerKeys, LeaveARecordingAlone) {
+    const std::string dir = "/tmp/salspura-watch-keys-" + std::to_string(getpid());
+    const std::string frames = "2500:2800";
+    std::string output;
+    ASSERT_EQ(runToEnd({kProgram, "--data", kData, "--record", dir + "/plain", "--frames", frames, "--format", "cells,cast"},
+                       {}, 120000, &output),
+              0)
+        << output;
+    ASSERT_EQ(runToEnd({kProgram, "--data", kData, "--record", dir + "/keys", "--frames", frames, "--format", "cells,cast",
+                        "--keys",
+                        "SPACE@50100,PERIOD@51000-51500,N@52000,PGDN@52500,COMMA@53000,HOME@53500,P@54000,PGUP@54100,"
+                        "PLUS@54500,MINUS@54600,M@54700,H@54800,F1@54900,Q@55000"},
+                       {}, 120000, &output),
+              0)
+        << output;
+    for (const char* file : {"frames.cells", "states.tsv", "spectrum.f32", "show.cast"}) {
+        const std::string plain = readWholeFile(dir + "/plain/" + file);
+        EXPECT_FALSE(plain.empty()) << file;
+        EXPECT_TRUE(plain == readWholeFile(dir + "/keys/" + file)) << file << " differs";
+    }
+    run("rm -rf " + quote(dir));
+}
+
+}  // namespace
