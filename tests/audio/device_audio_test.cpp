@@ -219,6 +219,87 @@ TEST_F(DeviceAudioTest, TheSoundSystemStartsOnceForAllStreams) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
+TEST_F(DeviceAudioTest, MutedPauseHoldsThePositionAndSeeksMoveIt) {
+    uint32_t now = 0xFFFFFF00u;
+    DeviceAudio audio(true, [&now] { return now; });
+    // Before play nothing plays; a seek then only sets where play starts.
+    audio.pause();
+    ASSERT_TRUE(audio.open(clicks));
+    ASSERT_TRUE(waitDecoded(audio));
+    audio.seekMs(600);
+    audio.play();
+    EXPECT_EQ(audio.positionMs(), 600);
+    struct Step {
+        const char* what;
+        uint32_t advance;
+        int action;  // 0 none, 1 pause, 2 resume, 3 seek to seekTo
+        int32_t seekTo;
+        int32_t ms;
+    };
+    const Step steps[] = {
+        {"plays on (the clock wraps)", 400, 0, 0, 1000},
+        {"paused", 0, 1, 0, 1000},
+        {"paused holds", 5000, 0, 0, 1000},
+        {"a second pause changes nothing", 100, 1, 0, 1000},
+        {"resumed from the same place", 0, 2, 0, 1000},
+        {"plays on", 250, 0, 0, 1250},
+        {"seek back", 0, 3, 300, 300},
+        {"plays on from there", 100, 0, 0, 400},
+        {"seek while paused", 0, 1, 0, 400},
+        {"", 0, 3, 2500, 2500},
+        {"stays paused at the seek", 700, 0, 0, 2500},
+        {"resumes at the seek", 0, 2, 0, 2500},
+        {"", 200, 0, 0, 2700},
+        {"past the end holds at the end", 0, 3, 9000, 3000},
+        {"", 500, 0, 0, 3000},
+    };
+    for (const Step& step : steps) {
+        now += step.advance;
+        if (step.action == 1) audio.pause();
+        if (step.action == 2) audio.resume();
+        if (step.action == 3) audio.seekMs(step.seekTo);
+        EXPECT_EQ(audio.positionMs(), step.ms) << step.what;
+    }
+    // Paused, the spectrum is the one of the paused moment.
+    audio.seekMs(1540);
+    audio.pause();
+    float out[kSpectrumSize];
+    audio.spectrum(out);
+    EXPECT_EQ(std::max_element(out, out + kSpectrumSize) - out, 23);
+}
+
+// On a device: a pause gives the device up and the position stands; resuming and seeking open
+// it again at the position asked for.
+TEST_F(DeviceAudioTest, OnTheDiskDriverPauseStopsThePositionAndSeekMovesIt) {
+    const std::string out = dir + "/disk-pause.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    DeviceAudio audio(false, monotonicMs);
+    ASSERT_TRUE(audio.open(clicks));
+    ASSERT_TRUE(waitDecoded(audio));
+    audio.play();
+    ASSERT_EQ(audioSilenceReason(audio), "");
+    for (int i = 0; i < 500 && audio.positionMs() < 300; ++i) sleepMs(2);
+    audio.pause();
+    const int32_t held = audio.positionMs();
+    ASSERT_GE(held, 300);
+    sleepMs(300);
+    EXPECT_EQ(audio.positionMs(), held);
+    audio.resume();
+    EXPECT_EQ(audioSilenceReason(audio), "");
+    for (int i = 0; i < 500 && audio.positionMs() < held + 200; ++i) sleepMs(2);
+    const int32_t moved = audio.positionMs();
+    EXPECT_GE(moved, held + 200);
+    // Back to the start: the position goes back, then on from there.
+    audio.seekMs(100);
+    EXPECT_EQ(audio.positionMs(), 100);
+    for (int i = 0; i < 500 && audio.positionMs() < 300; ++i) sleepMs(2);
+    EXPECT_GE(audio.positionMs(), 300);
+    EXPECT_LT(audio.positionMs(), moved);
+    audio.close();
+    unsetenv("SDL_DISKAUDIOFILE");
+}
+
 // SDL's disk driver writes what the device would play into a file, in real time.
 TEST_F(DeviceAudioTest, OnTheDiskDriverTheOutputIsTheDecodedMusic) {
     const std::string out = dir + "/disk.raw";
