@@ -234,6 +234,24 @@ TEST_F(Watch, ExitAtEndLeavesTenSecondsIntoTheEndScreen) {
     EXPECT_EQ(t.status(), "0");
 }
 
+TEST_F(Watch, LoopStartsAgainTenSecondsIntoTheEndScreen) {
+    Tmux t(showCommand("--scene 'end screen' --loop"));
+    // h keeps the line on through the restart.
+    const Hud end = pressAndRead(t, "h", [](const Hud& h) { return h.scene == 999; });
+    ASSERT_EQ(end.scene, 999) << end.line;
+    Hud again;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            again = readHud(t.topRow());
+            return again.scene >= 0 && again.scene != 999;
+        },
+        20))
+        << again.line;
+    EXPECT_EQ(again.scene, 1) << again.line;
+    EXPECT_LE(again.beat, 5) << again.line;
+    EXPECT_TRUE(t.status().empty()) << "the show ended instead of starting again";
+}
+
 // The states of --list-scenes and their start beats: the first frame a recording shows each
 // state in is the first whose music time is past the scene's beat.
 TEST(ListScenes, MatchesTheStatesARecordingWrites) {
