@@ -1,5 +1,5 @@
 // Fuzz target: any bytes, in any chunks, at any times, into the input parser. It must never
-// crash, never report a key the show does not know, never hold more than one sequence's worth
+// crash, never report a key the program does not know, never hold more than one sequence's worth
 // of bytes, and always read a clean key correctly after a pause.
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,13 @@
 namespace {
 
 bool knownKey(int k) {
-    return k == KeyEscape || k == KeyUp || k == KeyDown || k == KeyLeft || k == KeyRight || k == KeyF5 || k == KeyF6 ||
-           k == KeyF8 || k == KeyF9;
+    if (k == KeyEscape || k == KeyUp || k == KeyDown || k == KeyLeft || k == KeyRight || k == KeyF5 || k == KeyF6 ||
+        k == KeyF8 || k == KeyF9)
+        return true;
+    // The viewer's keys.
+    return k == KeySpace || k == KeyPageUp || k == KeyPageDown || k == KeyHome || k == KeyF1 || k == KeyH ||
+           k == KeyM || k == KeyN || k == KeyP || k == KeyQ || k == KeyPlus || k == KeyMinus || k == KeyComma ||
+           k == KeyPeriod;
 }
 
 void check(bool ok) {
