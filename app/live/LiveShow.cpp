@@ -32,7 +32,10 @@ public:
         audio_.startAt(beatStartMs(options.startBeat));
         port_.onStop = [this](bool stopping) { stopped(stopping); };
     }
-    ~Viewer() { port_.onStop = nullptr; }
+    ~Viewer() {
+        port_.onStop = nullptr;
+        screen_.onFrame = nullptr;
+    }
 
     int run(bool fullScreen, std::string& shortMusic);
 
@@ -44,7 +47,9 @@ private:
     bool act(Control control, Demo& demo, MusicPlayer& music);
     void setPaused(bool paused);
     void stopped(bool stopping);
-    void showHud(Demo& demo, MusicPlayer& music, bool refresh);
+    // Sets the line; with refresh, from the show as it stands now (else the facts of the last
+    // frame, which stand still while paused).
+    void showHud(bool refresh);
 
     LivePlatform& port_;
     const Options& options_;
@@ -71,6 +76,9 @@ private:
     int framesCounted_ = 0;
     int fps_ = 0;
     HudFacts facts_;
+    // The show running now.
+    Demo* demo_ = nullptr;
+    MusicPlayer* music_ = nullptr;
 };
 
 void Viewer::setPaused(bool paused) {
@@ -97,13 +105,14 @@ void Viewer::stopped(bool stopping) {
     }
 }
 
-void Viewer::showHud(Demo& demo, MusicPlayer& music, bool refresh) {
+void Viewer::showHud(bool refresh) {
     const uint32_t now = port_.tickCount();
     const bool timed = hudTimed_ && static_cast<int32_t>(hudUntil_ - now) > 0;
     if (!timed) message_.clear();
     // While paused the facts stand still with the clocks, so the line does too.
-    if (refresh) {
-        facts_.musicMs = music.musicTime();
+    if (refresh && demo_ != nullptr) {
+        Demo& demo = *demo_;
+        facts_.musicMs = music_->musicTime();
         facts_.lengthMs = audio_.lengthKnown() ? static_cast<int32_t>(musicLengthMs(audio_.lengthBytes())) : -1;
         const int64_t sinceBeatZero = int64_t{facts_.musicMs} - kBeatOffsetMs;
         facts_.beat = static_cast<int>(sinceBeatZero / kMsPerBeat);
@@ -168,6 +177,10 @@ bool Viewer::act(Control control, Demo& demo, MusicPlayer& music) {
 }
 
 Viewer::Outcome Viewer::runShow(Demo& demo, MusicPlayer& music) {
+    demo_ = &demo;
+    music_ = &music;
+    // The line describes the frame it is laid over: set as the frame is presented.
+    screen_.onFrame = [this] { showHud(true); };
     anchorTick_ = ticks_.tickCount();
     anchorMs_ = restartMs_;
     bool endSeen = false;
@@ -186,19 +199,18 @@ Viewer::Outcome Viewer::runShow(Demo& demo, MusicPlayer& music) {
         if (paused_ && !drawn) drawOne = true;
         drawn = true;
         if (paused_ && !drawOne) {
-            showHud(demo, music, false);
+            showHud(false);
             screen_.repaint();
             port_.sleepMs(20);
             continue;
         }
-        showHud(demo, music, true);
         if (drawOne) {
             ticks_.resume();
             demo.frame();
             ticks_.pause();
             drawOne = false;
-            // The line then tells where the new show stands.
-            showHud(demo, music, true);
+            // Drawn as playing; now the line says paused.
+            showHud(false);
             screen_.repaint();
             continue;
         }
@@ -237,6 +249,8 @@ int Viewer::run(bool fullScreen, std::string& shortMusic) {
         // Only the first show waits; a restart goes straight on.
         startDelay = -1;
         const Outcome outcome = runShow(demo, music);
+        demo_ = nullptr;
+        music_ = nullptr;
         if (outcome == Outcome::Quit) break;
     }
     // The length is known once the whole file has been decoded, which a show that ran a while has done.

@@ -10,6 +10,7 @@ void OverlayPresenter::open(bool fullScreen) {
 
 void OverlayPresenter::present(const uint16_t* cells) {
     std::copy(cells, cells + kScreenCells, frame_);
+    if (onFrame) onFrame();
     compose();
     port_.present(shown_);
 }

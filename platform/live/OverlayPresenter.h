@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Platform.h"
@@ -27,6 +28,9 @@ public:
     void setOverlay(const std::string& text, int row, bool fullRow);
     // Presents the last frame again with the current line (while the show stands still).
     void repaint();
+    // Called as each new frame arrives, before the line is laid over it: the moment to set a
+    // line that describes this frame.
+    std::function<void()> onFrame;
 
     // The show's last frame as it drew it, and what was shown.
     const uint16_t* frame() const { return frame_; }

@@ -252,6 +252,28 @@ TEST_F(Watch, LoopStartsAgainTenSecondsIntoTheEndScreen) {
     EXPECT_TRUE(t.status().empty()) << "the show ended instead of starting again";
 }
 
+// Without --frames a recording holds the whole music: it runs until the music time reaches the
+// file's length (where it then holds) and one second of frames beyond.
+TEST(DefaultRecording, CoversTheMusic) {
+    const std::string dir = "/tmp/salspura-watch-default-" + std::to_string(getpid());
+    std::string output;
+    ASSERT_EQ(runToEnd({kProgram, "--data", kData, "--record", dir}, {}, 120000, &output), 0) << output;
+    std::ifstream states(dir + "/states.tsv");
+    int frame = 0, ms = 0, state = 0;
+    int frames = 0, lastMs = -1, held = 0;
+    while (states >> frame >> ms >> state) {
+        held = ms == lastMs ? held + 1 : 0;
+        lastMs = ms;
+        ++frames;
+    }
+    run("rm -rf " + quote(dir));
+    // The generated music runs about three minutes; the show's own end is at 167 s.
+    EXPECT_GT(lastMs, 170000);
+    EXPECT_GE(int64_t{frames} * 20, lastMs);
+    EXPECT_EQ(held + 1, 50) << "frames at the music's end: one second of them";
+    EXPECT_EQ(state, 999);
+}
+
 // The states of --list-scenes and their start beats: the first frame a recording shows each
 // state in is the first whose music time is past the scene's beat.
 TEST(ListScenes, MatchesTheStatesARecordingWrites) {

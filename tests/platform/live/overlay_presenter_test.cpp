@@ -63,4 +63,24 @@ TEST(OverlayPresenter, OnlyTheFirstOpenReachesThePortAndTheModeIsThePorts) {
     EXPECT_EQ(overlay.modeName(), "blocks");
 }
 
+TEST(OverlayPresenter, TheLineSetAsAFrameArrivesIsOnThatFrame) {
+    RecordingPresenter port;
+    OverlayPresenter overlay(port);
+    std::vector<uint16_t> cells(kScreenCells, 0x0741);
+    int frames = 0;
+    overlay.onFrame = [&] {
+        ++frames;
+        overlay.setOverlay("frame " + std::to_string(frames), 0, false);
+    };
+    overlay.present(cells.data());
+    overlay.present(cells.data());
+    // A repaint is no new frame.
+    overlay.repaint();
+    EXPECT_EQ(frames, 2);
+    ASSERT_EQ(port.frames.size(), 3u);
+    EXPECT_EQ(port.frames[0][6], 0x1F00 | '1');
+    EXPECT_EQ(port.frames[1][6], 0x1F00 | '2');
+    EXPECT_EQ(port.frames[2][6], 0x1F00 | '2');
+}
+
 }  // namespace
