@@ -15,6 +15,8 @@ struct HudFacts {
     int32_t state = 0;
     int fps = 0;
     int32_t offsetMs = 0;
+    // False once the music has ended and holds while the clock runs on: no offset to tell.
+    bool offsetShown = true;
     std::string mode;
     std::string message;
 };

@@ -119,6 +119,7 @@ void Viewer::showHud(bool refresh) {
         facts_.state = stateNumber(demo.state);
         facts_.fps = fps_;
         facts_.offsetMs = facts_.musicMs - (anchorMs_ + static_cast<int32_t>(ticks_.tickCount() - anchorTick_));
+        facts_.offsetShown = facts_.lengthMs < 0 || facts_.musicMs < facts_.lengthMs;
         facts_.mode = screen_.modeName();
     }
     facts_.paused = paused_;

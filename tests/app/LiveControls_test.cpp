@@ -161,6 +161,9 @@ TEST(HudLine, SaysTimeBeatSceneFpsOffsetAndMode) {
     f.lengthMs = -1;
     f.offsetMs = 3;
     EXPECT_EQ(hudLine(f), " paused  1:35/?:??  beat 318  scene 300 snake panel  50 fps  av +3 ms  cells");
+    // At the end of the music the position holds while the clock runs: no offset then.
+    f.offsetShown = false;
+    EXPECT_EQ(hudLine(f), " paused  1:35/?:??  beat 318  scene 300 snake panel  50 fps  cells");
 }
 
 TEST(HudLine, AMessagePushesOutTheOffsetThenTheModeButNeverBeatOrScene) {
