@@ -28,7 +28,11 @@ constexpr int kBeatOffsetMs = -10;
 class Viewer {
 public:
     Viewer(LivePlatform& port, const Options& options)
-        : port_(port), options_(options), ticks_(port), audio_(port.audio(), options.volume), screen_(port.presenter()) {
+        : port_(port),
+          options_(options),
+          ticks_(port),
+          audio_(port.audio(), options.volume),
+          screen_(port.presenter()) {
         audio_.startAt(beatStartMs(options.startBeat));
         port_.onStop = [this](bool stopping) { stopped(stopping); };
     }
@@ -245,7 +249,8 @@ int Viewer::run(bool fullScreen, std::string& shortMusic) {
     for (;;) {
         audio_.startAt(restartMs_);
         MusicPlayer music(audio_);
-        Demo demo(ShowPorts{ticks_, port_, port_, port_, screen_, music}, options_.dataDir, fullScreen, 255, startDelay);
+        Demo demo(ShowPorts{ticks_, port_, port_, port_, screen_, music}, options_.dataDir, fullScreen, 255,
+                  startDelay);
         if (demo.setUpFailed) return 1;
         // Only the first show waits; a restart goes straight on.
         startDelay = -1;

@@ -2,11 +2,20 @@
 
 const std::vector<ControlKey>& controlKeys() {
     static const std::vector<ControlKey> keys = {
-        {KeySpace, Control::PauseToggle}, {KeyN, Control::NextScene},    {KeyPageDown, Control::NextScene},
-        {KeyP, Control::SceneStart},      {KeyPageUp, Control::SceneStart}, {KeyPeriod, Control::SeekForward},
-        {KeyComma, Control::SeekBack},    {KeyHome, Control::Restart},   {KeyPlus, Control::VolumeUp},
-        {KeyMinus, Control::VolumeDown},  {KeyM, Control::Mute},         {KeyH, Control::HudToggle},
-        {KeyF1, Control::HudToggle},      {KeyQ, Control::Quit},
+        {KeySpace, Control::PauseToggle},
+        {KeyN, Control::NextScene},
+        {KeyPageDown, Control::NextScene},
+        {KeyP, Control::SceneStart},
+        {KeyPageUp, Control::SceneStart},
+        {KeyPeriod, Control::SeekForward},
+        {KeyComma, Control::SeekBack},
+        {KeyHome, Control::Restart},
+        {KeyPlus, Control::VolumeUp},
+        {KeyMinus, Control::VolumeDown},
+        {KeyM, Control::Mute},
+        {KeyH, Control::HudToggle},
+        {KeyF1, Control::HudToggle},
+        {KeyQ, Control::Quit},
     };
     return keys;
 }

@@ -6,7 +6,19 @@
 
 #include "platform/Platform.h"
 
-enum class Control { PauseToggle, NextScene, SceneStart, SeekForward, SeekBack, Restart, VolumeUp, VolumeDown, Mute, HudToggle, Quit };
+enum class Control {
+    PauseToggle,
+    NextScene,
+    SceneStart,
+    SeekForward,
+    SeekBack,
+    Restart,
+    VolumeUp,
+    VolumeDown,
+    Mute,
+    HudToggle,
+    Quit
+};
 
 struct ControlKey {
     int key;

@@ -12,13 +12,13 @@ struct KeyName {
     int key;
 };
 
+// The viewer's keys come last: a recording has no viewer, so pressing them must change nothing.
 constexpr KeyName kNames[] = {
-    {"ESC", KeyEscape}, {"F5", KeyF5},     {"F6", KeyF6},     {"F8", KeyF8},       {"F9", KeyF9},
-    {"UP", KeyUp},      {"DOWN", KeyDown}, {"LEFT", KeyLeft}, {"RIGHT", KeyRight},
-    // The viewer's keys: a recording has no viewer, so pressing them must change nothing.
-    {"SPACE", KeySpace}, {"PGUP", KeyPageUp}, {"PGDN", KeyPageDown}, {"HOME", KeyHome}, {"F1", KeyF1},
-    {"H", KeyH}, {"M", KeyM}, {"N", KeyN}, {"P", KeyP}, {"Q", KeyQ}, {"PLUS", KeyPlus}, {"MINUS", KeyMinus},
-    {"COMMA", KeyComma}, {"PERIOD", KeyPeriod},
+    {"ESC", KeyEscape},  {"F5", KeyF5},         {"F6", KeyF6},         {"F8", KeyF8},       {"F9", KeyF9},
+    {"UP", KeyUp},       {"DOWN", KeyDown},     {"LEFT", KeyLeft},     {"RIGHT", KeyRight}, {"SPACE", KeySpace},
+    {"PGUP", KeyPageUp}, {"PGDN", KeyPageDown}, {"HOME", KeyHome},     {"F1", KeyF1},       {"H", KeyH},
+    {"M", KeyM},         {"N", KeyN},           {"P", KeyP},           {"Q", KeyQ},         {"PLUS", KeyPlus},
+    {"MINUS", KeyMinus}, {"COMMA", KeyComma},   {"PERIOD", KeyPeriod},
 };
 
 bool parseMs(const std::string& text, int64_t& out) {
@@ -80,8 +80,8 @@ bool parseKeyScript(const std::string& text, KeyScript& script, std::string& err
         }
         if (!ok) {
             error = "--keys: cannot read '" + item +
-                    "' (NAME@MS or NAME@MS-MS2, NAME one of ESC F5 F6 F8 F9 UP DOWN LEFT RIGHT, or a viewer key SPACE PGUP PGDN "
-                    "HOME F1 H M N P Q PLUS MINUS COMMA PERIOD)";
+                    "' (NAME@MS or NAME@MS-MS2, NAME one of ESC F5 F6 F8 F9 UP DOWN LEFT RIGHT, or a viewer "
+                    "key SPACE PGUP PGDN HOME F1 H M N P Q PLUS MINUS COMMA PERIOD)";
             return false;
         }
         script.events.push_back(event);

@@ -160,8 +160,11 @@ void TerminalPlatform::applyEvent(const InputEvent& e) {
             break;
         case InputEvent::Kind::Text:
             // Typed text matters to the question; during the show only the viewer's keys count.
-            if (asking_) typed += static_cast<char>(e.code);
-            else if (const int key = keyForText(e.code)) keys.press(key, now);
+            if (asking_) {
+                typed += static_cast<char>(e.code);
+            } else if (const int key = keyForText(e.code)) {
+                keys.press(key, now);
+            }
             break;
         case InputEvent::Kind::Interrupt:
             if (endSignal == 0) endSignal = SIGINT;

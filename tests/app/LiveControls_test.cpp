@@ -290,7 +290,8 @@ TEST(ViewerControls, APressActsOnceHeldOrNot) {
     EXPECT_TRUE(pressedControls(keys).empty());
     // Every key is asked, and none of them is a key the show reads.
     for (int key : keys.asked) {
-        for (int shows : {KeyEscape, KeyLeft, KeyUp, KeyRight, KeyDown, KeyF5, KeyF6, KeyF8, KeyF9}) EXPECT_NE(key, shows);
+        for (int shows : {KeyEscape, KeyLeft, KeyUp, KeyRight, KeyDown, KeyF5, KeyF6, KeyF8, KeyF9})
+            EXPECT_NE(key, shows);
     }
     EXPECT_EQ(keys.asked.size(), 2 * controlKeys().size());
 }

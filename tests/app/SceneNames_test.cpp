@@ -15,11 +15,28 @@ struct LookupCase {
 
 TEST(SceneNames, WordsFindTheirScene) {
     const LookupCase cases[] = {
-        {"dancers", 400},      {"DANCERS", 400},   {"400", 400},       {"end screen", 999}, {"end-screen", 999},
-        {"End_Screen", 999},   {"999", 999},       {"0", 0},           {"snake panel", 300}, {"snake autopilot", 304},
-        {"305", 305},          {"fire", 1},        {"finale", 200},    {"theme", 700},      {"dancer", -1},
-        {"", -1},              {"401", -1},        {"endscreen", -1},  {"-1", -1},          {"99999", -1},
-        {"12345678901234", -1}, {" dancers", -1},
+        {"dancers", 400},
+        {"DANCERS", 400},
+        {"400", 400},
+        {"end screen", 999},
+        {"end-screen", 999},
+        {"End_Screen", 999},
+        {"999", 999},
+        {"0", 0},
+        {"snake panel", 300},
+        {"snake autopilot", 304},
+        {"305", 305},
+        {"fire", 1},
+        {"finale", 200},
+        {"theme", 700},
+        {"dancer", -1},
+        {"", -1},
+        {"401", -1},
+        {"endscreen", -1},
+        {"-1", -1},
+        {"99999", -1},
+        {"12345678901234", -1},
+        {" dancers", -1},
     };
     for (const auto& c : cases) {
         const SceneInfo* scene = findScene(c.word);

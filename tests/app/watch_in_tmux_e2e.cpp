@@ -98,8 +98,8 @@ private:
 };
 
 std::string showCommand(const std::string& options) {
-    return "env TERM=tmux-256color LANG=C.UTF-8 " + quote(kProgram) + " --data " + quote(kData) + " --mute " +
-           options + " 0 x";
+    return "env TERM=tmux-256color LANG=C.UTF-8 " + quote(kProgram) + " --data " + quote(kData) + " --mute " + options +
+           " 0 x";
 }
 
 // What the display line says; fields are -1 when the line is not there.
@@ -202,7 +202,8 @@ TEST_F(Watch, CtrlZThenFgResumesOnTheSameBeat) {
     Tmux t("env PS1='$ ' bash --norc --noprofile -i");
     ASSERT_TRUE(waitFor([&] { return t.capture().find('$') != std::string::npos; }, 10));
     t.keys(quote(showCommand("--scene strip")) + " Enter");
-    ASSERT_TRUE(waitFor([&] { return readHud(t.topRow()).beat < 0 && t.capture().find('$') == std::string::npos; }, 20));
+    ASSERT_TRUE(
+        waitFor([&] { return readHud(t.topRow()).beat < 0 && t.capture().find('$') == std::string::npos; }, 20));
     pause(1000);
     // h keeps the line on.
     const Hud before = pressAndRead(t, "h", [](const Hud&) { return true; });
@@ -328,12 +329,13 @@ TEST(ViewerKeys, LeaveARecordingAlone) {
     const std::string dir = "/tmp/salspura-watch-keys-" + std::to_string(getpid());
     const std::string frames = "2500:2800";
     std::string output;
-    ASSERT_EQ(runToEnd({kProgram, "--data", kData, "--record", dir + "/plain", "--frames", frames, "--format", "cells,cast"},
-                       {}, 120000, &output),
-              0)
+    ASSERT_EQ(
+        runToEnd({kProgram, "--data", kData, "--record", dir + "/plain", "--frames", frames, "--format", "cells,cast"},
+                 {}, 120000, &output),
+        0)
         << output;
-    ASSERT_EQ(runToEnd({kProgram, "--data", kData, "--record", dir + "/keys", "--frames", frames, "--format", "cells,cast",
-                        "--keys",
+    ASSERT_EQ(runToEnd({kProgram, "--data", kData, "--record", dir + "/keys", "--frames", frames, "--format",
+                        "cells,cast", "--keys",
                         "SPACE@50100,PERIOD@51000-51500,N@52000,PGDN@52500,COMMA@53000,HOME@53500,P@54000,PGUP@54100,"
                         "PLUS@54500,MINUS@54600,M@54700,H@54800,F1@54900,Q@55000"},
                        {}, 120000, &output),

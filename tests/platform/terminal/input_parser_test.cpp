@@ -63,7 +63,9 @@ const KeyCase kKeys[] = {
     {"other function keys are ignored", "\x1b[18~\x1b[21~\x1b[2~\x1b[4~\x1bOQ", {}},
     {"F1 as xterm, VT and rxvt send it", "\x1bOP\x1b[1;2P\x1b[11~", {press(KeyF1), press(KeyF1), press(KeyF1)}},
     {"Page Up and Page Down", "\x1b[5~\x1b[6~", {press(KeyPageUp), press(KeyPageDown)}},
-    {"Home in its spellings", "\x1b[H\x1bOH\x1b[1~\x1b[7~", {press(KeyHome), press(KeyHome), press(KeyHome), press(KeyHome)}},
+    {"Home in its spellings",
+     "\x1b[H\x1bOH\x1b[1~\x1b[7~",
+     {press(KeyHome), press(KeyHome), press(KeyHome), press(KeyHome)}},
     {"kitty Page Down release", "\x1b[6;1:3~", {release(KeyPageDown)}},
     {"kitty space and letters as code points", "\x1b[32u\x1b[110;1:3u", {press(KeySpace), release(KeyN)}},
     {"kitty Ctrl+letter is no control", "\x1b[110;5u", {}},
@@ -246,10 +248,10 @@ struct TextKeyCase {
 
 TEST(TextKeys, TypedCharactersGiveTheViewersKeys) {
     const TextKeyCase cases[] = {
-        {' ', KeySpace}, {'n', KeyN},        {'N', KeyN},      {'p', KeyP},         {'P', KeyP},
-        {'h', KeyH},     {'m', KeyM},        {'q', KeyQ},      {'Q', KeyQ},         {'+', KeyPlus},
-        {'=', KeyPlus},  {'-', KeyMinus},    {',', KeyComma},  {'.', KeyPeriod},    {'y', 0},
-        {'c', 0},        {'1', 0},           {13, 0},          {'<', 0},            {'_', 0},
+        {' ', KeySpace}, {'n', KeyN},     {'N', KeyN},     {'p', KeyP},      {'P', KeyP},
+        {'h', KeyH},     {'m', KeyM},     {'q', KeyQ},     {'Q', KeyQ},      {'+', KeyPlus},
+        {'=', KeyPlus},  {'-', KeyMinus}, {',', KeyComma}, {'.', KeyPeriod}, {'y', 0},
+        {'c', 0},        {'1', 0},        {13, 0},         {'<', 0},         {'_', 0},
     };
     for (const auto& c : cases) EXPECT_EQ(keyForText(c.code), c.key) << "'" << static_cast<char>(c.code) << "'";
 }
