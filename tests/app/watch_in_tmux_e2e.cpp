@@ -324,6 +324,14 @@ TEST(ListScenes, MatchesTheStatesARecordingWrites) {
     }
 }
 
+TEST(ListScenes, ABadSceneIsAUsageError) {
+    std::string output;
+    EXPECT_EQ(runToEnd({kProgram, "--data", kData, "--scene", "dancer"}, {}, 20000, &output), 2);
+    EXPECT_NE(output.find("--scene takes a scene name or state number (see --list-scenes), not 'dancer'"),
+              std::string::npos)
+        << output;
+}
+
 // A recording has no viewer: the viewer's keys pressed through the key script change no byte.
 TEST(ViewerKeys, LeaveARecordingAlone) {
     const std::string dir = "/tmp/salspura-watch-keys-" + std::to_string(getpid());

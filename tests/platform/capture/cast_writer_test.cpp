@@ -130,6 +130,18 @@ TEST_F(CastFrames, TimesAreWholeFrames) {
     EXPECT_NE(text.find("\n[0.000, \"m\", \"state 0\"]\n[0.000, \"o\", "), std::string::npos);
 }
 
+TEST_F(CastFrames, MarkersUseTheLabelsGiven) {
+    TestFrames frames(5, 3, 0);
+    {
+        CastWriter writer(dir, [](int32_t state) { return std::to_string(state) + " named"; });
+        for (const auto& f : frames.frames) EXPECT_TRUE(writer.write(f)) << writer.error();
+        EXPECT_TRUE(writer.finish()) << writer.error();
+    }
+    const std::string text = readWholeFile(dir + "/show.cast");
+    EXPECT_NE(text.find("\n[0.000, \"m\", \"0 named\"]\n"), std::string::npos) << text.substr(0, 400);
+    EXPECT_EQ(text.find("\"state "), std::string::npos);
+}
+
 TEST_F(CastFrames, UnwritableFolderIsAnError) {
     CastWriter writer(dir + "/missing");
     EXPECT_NE(writer.error().find("show.cast"), std::string::npos) << writer.error();
