@@ -192,6 +192,14 @@ TEST_F(Watch, NextSceneAndSeekMoveTheSceneAndTheBeat) {
     EXPECT_EQ(back.scene, 450) << back.line;
     EXPECT_EQ(paged.scene, 470) << paged.line;
     EXPECT_EQ(paged.beat, 178) << paged.line;
+    // p: the start of this scene; p again at once: the scene before.
+    const Hud seekedInStrip = pressAndRead(t, ".", [&](const Hud& h) { return h.beat != paged.beat; });
+    ASSERT_EQ(seekedInStrip.scene, 470) << seekedInStrip.line;
+    const Hud startOfStrip = pressAndRead(t, "p", [&](const Hud& h) { return h.beat != seekedInStrip.beat; });
+    EXPECT_EQ(startOfStrip.beat, 178) << startOfStrip.line;
+    const Hud horns = pressAndRead(t, "p", [&](const Hud& h) { return h.beat != startOfStrip.beat; });
+    EXPECT_EQ(horns.scene, 450) << horns.line;
+    EXPECT_EQ(horns.beat, 172) << horns.line;
     const Hud home = pressAndRead(t, "Home", [](const Hud& h) { return h.beat < 2; });
     EXPECT_EQ(home.scene, 1) << home.line;
     EXPECT_EQ(home.musicS, 0) << home.line;
