@@ -19,6 +19,8 @@ public:
 
 private:
     bool fail(const std::string& what);
+    // One states.tsv line: frame, music time and state, tab-separated.
+    bool writeStateLine(const RecordedFrame& frame);
 
     std::string dir_;
     std::FILE* cells_ = nullptr;
