@@ -1,5 +1,6 @@
 #include "effects/Fire.h"
 
+#include <algorithm>
 #include <cmath>
 
 uint8_t heatQuotient(int sum, double divisor) {
@@ -7,6 +8,21 @@ uint8_t heatQuotient(int sum, double divisor) {
     // Out of 32-bit range the truncation has no value; treat it as no heat.
     if (!(q > -2147483649.0 && q < 2147483648.0)) return 0;
     return static_cast<uint8_t>(static_cast<int32_t>(q) & 0xFF);
+}
+
+Fire::QuotientMemo::QuotientMemo() : entries_(kMaxSum + 1, 0) {}
+
+void Fire::QuotientMemo::use(double divisor) {
+    // Equal divisors give equal quotients; -0.0 and 0.0 both give 0 for every sum.
+    if (held_ && divisor == divisor_) return;
+    held_ = true;
+    divisor_ = divisor;
+    // 24 bits of generation; when they run out every entry is cleared, so none looks fresh.
+    generation_ = (generation_ + 1) & 0xFFFFFF;
+    if (generation_ == 0) {
+        std::fill(entries_.begin(), entries_.end(), 0);
+        generation_ = 1;
+    }
 }
 
 Fire::Fire(AsciiEngine& screen_, Random& random_, TickSource& ticks_, KeySource& keys_)
@@ -61,6 +77,7 @@ void Fire::approachCooling() {
 void Fire::spreadUpward() {
     const int cols = 3 * width;
     const int rows = 2 * height;
+    for (int n : {3, 5, 9}) upwardMemo_[n].use(cooling + n);
     for (int i = 1; i < rows; ++i) {
         // Read through the pointers on every access: heat and nextHeat may be one buffer.
         const uint8_t* up = heat + (i - 1) * cols;
@@ -93,7 +110,10 @@ void Fire::spreadUpward() {
                     n += 1;
                 }
             }
-            out[j] = heatQuotient(sum, cooling + n);
+            QuotientMemo& memo = upwardMemo_[n];
+            // The interior and edge counts were readied above; any other count is readied here.
+            if (n != 9 && n != 5 && n != 3) memo.use(cooling + n);
+            out[j] = memo.at(sum);
         }
     }
 }
@@ -105,6 +125,7 @@ void Fire::spreadOutward() {
     // The clock moves once a millisecond; the sine is taken again only when it has moved.
     uint32_t lastTick = 0;
     double lastCooling = 0.25;
+    outwardMemo_.use(lastCooling + 8);
     for (int i = 2; i <= rows - 2; ++i) {
         const int g = i < height ? i + 1 : i - 1;
         const uint8_t* up = heat + (g - 1) * cols;
@@ -117,12 +138,13 @@ void Fire::spreadOutward() {
             if (tick != lastTick) {
                 lastTick = tick;
                 lastCooling = 0.25 - std::sin(static_cast<double>(tick) / 100.0) / 5.0;
+                outwardMemo_.use(lastCooling + 8);
             }
             cooling = lastCooling;
             const int h = j < middleColumn ? j + 2 : j - 2;
             const int sum =
                 up[h - 1] + up[h] + up[h + 1] + mid[h - 1] + mid[h + 1] + down[h - 1] + down[h] + down[h + 1];
-            out[j] = heatQuotient(sum, cooling + 8);
+            out[j] = outwardMemo_.at(sum);
         }
     }
 }

@@ -10,6 +10,10 @@
 #include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
 
+// Heat byte for a neighbour sum over a divisor: truncated toward zero, low 8 bits kept.
+// A quotient no integer can hold (divisor 0 or tiny) gives 0.
+uint8_t heatQuotient(int sum, double divisor);
+
 class Fire {
 public:
     // Reseeds random with the current tick; the flicker reads ticks and the F9/F8 keys.
@@ -47,13 +51,38 @@ public:
     std::vector<uint8_t> secondBuffer;
 
 private:
+    // heatQuotient(sum, divisor) for one divisor at a time, each sum worked out on first use:
+    // the fire asks for one divisor tens of thousands of times a frame, and a lookup gives the
+    // very byte the division would. Sums 0..kMaxSum.
+    class QuotientMemo {
+    public:
+        static constexpr int kMaxSum = 9 * 255;
+        QuotientMemo();
+        // Forgets every entry unless the divisor is the one already held.
+        void use(double divisor);
+        uint8_t at(int sum) {
+            const uint32_t entry = entries_[static_cast<size_t>(sum)];
+            if ((entry >> 8) == generation_) return static_cast<uint8_t>(entry);
+            const uint8_t q = heatQuotient(sum, divisor_);
+            entries_[static_cast<size_t>(sum)] = (generation_ << 8) | q;
+            return q;
+        }
+
+    private:
+        // An entry is (generation << 8) | quotient; older generations are stale.
+        std::vector<uint32_t> entries_;
+        uint32_t generation_ = 1;
+        double divisor_ = 0.0;
+        bool held_ = false;
+    };
+
     void approachCooling();
     void spreadUpward();
     void spreadOutward();
     void feedBottom();
     void feedMiddle();
-};
 
-// Heat byte for a neighbour sum over a divisor: truncated toward zero, low 8 bits kept.
-// A quotient no integer can hold (divisor 0 or tiny) gives 0.
-uint8_t heatQuotient(int sum, double divisor);
+    // By the neighbour count 0..9 of spreadUpward, and the one divisor of spreadOutward.
+    QuotientMemo upwardMemo_[10];
+    QuotientMemo outwardMemo_;
+};
