@@ -11,7 +11,7 @@
 
 #include "effects/Random.h"
 #include "platform/Platform.h"
-#include "tests/support/FixedPlatform.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr uint16_t kSentinel = 0x7141;
 class FireTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake.tick = 1234;
+        fake.setTick(1234);
         // The key tests check which keys the fire asks for, and in what order.
         fake.logKeys = true;
         screen = std::make_unique<AsciiEngine>(80, 50);
@@ -40,7 +40,7 @@ protected:
     }
     static uint8_t& at(std::vector<uint8_t>& buffer, int row, int col) { return buffer[row * kCols + col]; }
 
-    FixedPlatform fake;
+    Harness fake;
     Random random;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<Fire> fire;
@@ -50,7 +50,7 @@ TEST_F(FireTest, EachFireReseedsTheGenerator) {
     // Seeded with the tick count at creation.
     EXPECT_EQ(random.state, 1234u);
     random.next();
-    fake.tick = 0xFFFFFFF0u;
+    fake.setTick(0xFFFFFFF0u);
     Fire second(*screen, random, fake, fake);
     EXPECT_EQ(random.state, 0xFFFFFFF0u);
 }
@@ -371,21 +371,23 @@ TEST_F(FireTest, FlickerKeysF9StopsF8RestartsF8Wins) {
     };
     for (const KeyCase& c : cases) {
         SetUp();
-        fake.keys = {{KeyF9, c.f9}, {KeyF8, c.f8}};
-        fake.queries.clear();
+        fake.releaseKeys();
+        fake.holdKey(KeyF9, c.f9);
+        fake.holdKey(KeyF8, c.f8);
+        fake.keyLog.clear();
         fire->fuelRepeats = 0;
         fire->fuelStopped = c.before;
         fire->burnFlicker(176);
         EXPECT_EQ(fire->fuelStopped, c.after) << c.f9 << " " << c.f8 << " " << c.before;
-        EXPECT_EQ(fake.queries, (std::vector<int>{KeyF9, KeyF8}));
+        EXPECT_EQ(fake.keyLog, (std::vector<int>{KeyF9, KeyF8}));
     }
 }
 
 TEST_F(FireTest, BurnIgnoresTheKeys) {
-    fake.keys = {{KeyF9, 1}};
+    fake.holdKey(KeyF9, 1);
     fire->burn(-1);
     EXPECT_EQ(fire->fuelStopped, 0);
-    EXPECT_TRUE(fake.queries.empty());
+    EXPECT_TRUE(fake.keyLog.empty());
 }
 
 struct TickCase {
@@ -402,7 +404,7 @@ TEST_F(FireTest, FlickerCoolingFollowsTheClockAsAReal) {
         {4294967295u, 0.25 - std::sin(42949672.95) / 5},  // unsigned, not -1
     };
     for (const TickCase& c : cases) {
-        fake.tick = c.tick;
+        fake.setTick(c.tick);
         fire->fuelRepeats = 0;
         fire->burnFlicker(176);
         EXPECT_DOUBLE_EQ(fire->cooling, c.cooling) << c.tick;
@@ -412,8 +414,8 @@ TEST_F(FireTest, FlickerCoolingFollowsTheClockAsAReal) {
 // The clock is read for every heat value the pass writes, and the last read decides.
 TEST_F(FireTest, FlickerReadsTheClockForEveryValue) {
     fire->fuelRepeats = 0;
-    fake.tick = 1000;
-    fake.stepPerRead = 1;
+    fake.setTick(1000);
+    fake.setTickStep(1);
     fake.tickReads = 0;
     fire->burnFlicker(176);
     EXPECT_EQ(fake.tickReads, 97 * 237);
@@ -438,7 +440,7 @@ TEST_F(FireTest, FlickerSpreadsOutward) {
     };
     for (const FlickerCase& c : cases) {
         SetUp();
-        fake.tick = 0;  // cooling 0.25: 255 / 8.25 = 30
+        fake.setTick(0);  // cooling 0.25: 255 / 8.25 = 30
         fire->fuelRepeats = 0;
         at(fire->firstBuffer, c.hotRow, c.hotCol) = 255;
         fire->burnFlicker(176);
@@ -455,7 +457,7 @@ TEST_F(FireTest, FlickerSpreadsOutward) {
 // Around the middle both halves read the middle rows and columns: the middle's heat is carried
 // out to both sides, and the centre row and column themselves read from the lower and right half.
 TEST_F(FireTest, FlickerAtTheMiddleSeam) {
-    fake.tick = 0;
+    fake.setTick(0);
     fire->fuelRepeats = 0;
     at(fire->firstBuffer, 51, 121) = 255;
     fire->burnFlicker(176);
