@@ -56,7 +56,7 @@ private:
     // very byte the division would. Sums 0..kMaxSum.
     class QuotientMemo {
     public:
-        static constexpr int kMaxSum = 9 * 255;
+        static constexpr int kMaxSum = 8 * 255;
         QuotientMemo();
         // Forgets every entry unless the divisor is the one already held.
         void use(double divisor);
@@ -78,11 +78,17 @@ private:
 
     void approachCooling();
     void spreadUpward();
+    void spreadUpwardInPlace();
+    void spreadUpwardApart();
     void spreadOutward();
+    void spreadOutwardInPlace();
+    void spreadOutwardApart();
     void feedBottom();
     void feedMiddle();
 
-    // By the neighbour count 0..9 of spreadUpward, and the one divisor of spreadOutward.
-    QuotientMemo upwardMemo_[10];
+    // By the neighbour count 0..8 of spreadUpward, and the one divisor of spreadOutward.
+    QuotientMemo upwardMemo_[9];
     QuotientMemo outwardMemo_;
+    // Neighbour sums worked out ahead of a pass (0..2040 each).
+    std::vector<uint16_t> rest_;
 };

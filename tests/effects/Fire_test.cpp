@@ -551,3 +551,77 @@ TEST_F(FireTest, FlickerDrawsItsCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The spreading as plain loops over one buffer, read and written in place, one division per
+// value: what the fire's faster passes must reproduce byte for byte.
+void referenceUpward(std::vector<uint8_t>& h, double cooling) {
+    for (int i = 1; i < kRows; ++i) {
+        for (int j = 0; j < kCols; ++j) {
+            const bool left = j == 0, right = j == kCols - 1, bottom = i == kRows - 1;
+            int sum = h[(i - 1) * kCols + j];
+            int n = 1;
+            if (!left) sum += h[(i - 1) * kCols + j - 1] + h[i * kCols + j - 1], n += 2;
+            if (!right) sum += h[(i - 1) * kCols + j + 1] + h[i * kCols + j + 1], n += 2;
+            if (!bottom) {
+                sum += h[(i + 1) * kCols + j], n += 1;
+                if (!left) sum += h[(i + 1) * kCols + j - 1], n += 1;
+                if (!right) sum += h[(i + 1) * kCols + j + 1], n += 1;
+            }
+            h[(i - 1) * kCols + j] = heatQuotient(sum, cooling + n);
+        }
+    }
+}
+
+void referenceOutward(std::vector<uint8_t>& h, uint32_t& tick, uint32_t step) {
+    for (int i = 2; i <= kRows - 2; ++i) {
+        const int g = i < kRows / 2 ? i + 1 : i - 1;
+        for (int j = 2; j <= kCols - 2; ++j) {
+            const double cooling = 0.25 - std::sin(static_cast<double>(tick) / 100.0) / 5.0;
+            tick += step;
+            const int c = j < kCols / 2 ? j + 2 : j - 2;
+            int sum = 0;
+            for (int r = g - 1; r <= g + 1; ++r)
+                for (int k = c - 1; k <= c + 1; ++k)
+                    if (r != g || k != c) sum += h[r * kCols + k];
+            h[i * kCols + j] = heatQuotient(sum, cooling + 8);
+        }
+    }
+}
+
+}  // namespace
+
+// Random heat, a cooling that changes every frame and a clock that moves now and then: the
+// passes after the first frame, which run in place, give what the plain loops give.
+TEST_F(FireTest, InPlaceSpreadingMatchesThePlainLoops) {
+    const uint32_t steps[] = {0, 1, 7};
+    for (const uint32_t step : steps) {
+        SetUp();
+        fire->fuelRepeats = 0;
+        fire->setParams(3.5, 0.03, 0.014);
+        fire->burn(-1);
+        ASSERT_EQ(fire->heat, fire->nextHeat);
+        std::srand(static_cast<unsigned>(step) + 1);
+        for (uint8_t& v : fire->secondBuffer) v = static_cast<uint8_t>(std::rand() & 0xFF);
+        for (int frame = 0; frame < 3; ++frame) {
+            std::vector<uint8_t> expected = fire->secondBuffer;
+            const double cooling = fire->cooling - 0.014;
+            referenceUpward(expected, cooling);
+            fire->burn(-1);
+            ASSERT_EQ(fire->secondBuffer, expected) << "rising, step " << step << " frame " << frame;
+        }
+        uint32_t tick = 5000;
+        fake.setTick(tick);
+        fake.setTickStep(step);
+        for (int frame = 0; frame < 3; ++frame) {
+            std::vector<uint8_t> expected = fire->secondBuffer;
+            referenceOutward(expected, tick, step);
+            fire->burnFlicker(176);
+            ASSERT_EQ(fire->secondBuffer, expected) << "flicker, step " << step << " frame " << frame;
+            tick += 20;
+            fake.setTick(tick);
+        }
+        fake.setTickStep(0);
+    }
+}
