@@ -33,18 +33,18 @@ public:
     Random& random;
     TickSource& ticks;
     KeySource& keys;
-    int32_t fuelRepeats;
-    int32_t width;
-    int32_t height;
+    int32_t fuelRepeats;  // spot groups fed a frame, 0..; 25 in the show
+    int32_t width;        // cells, 2x3 heat values each
+    int32_t height;       // cells
     // After the first frame both point at the same buffer: the spreading then runs in place,
     // which is part of the fire's look.
     uint8_t* heat;
     uint8_t* nextHeat;
-    double cooling;
+    double cooling;  // added to the neighbour count as divisor: 3.5 down to 0.03, flicker 0.05..0.45
     double coolingTarget;
     double coolingStep;
-    int32_t fuelStopped;
-    uint8_t palette[25];
+    int32_t fuelStopped;  // 0 or 1
+    uint8_t palette[25];  // VGA colour 0..15 by heat band 0..24
 
     // Storage behind heat and nextHeat; the first one falls out of use after the first frame.
     std::vector<uint8_t> firstBuffer;

@@ -36,7 +36,7 @@ public:
     bool inside(int row, int col) const { return row >= 0 && row < height && col >= 0 && col < width; }
     uint16_t cellAt(int row, int col) const { return cells[row * width + col]; }
 
-    int width;
-    int height;
+    int width;   // cells, width * height <= kMaxCells
+    int height;  // cells
     uint16_t cells[kMaxCells];
 };
