@@ -24,11 +24,6 @@ void AsciiEngine::putText(int row, int col, const char* text, int fg, int bg) {
     }
 }
 
-void AsciiEngine::putRaw(int row, int col, uint16_t value) {
-    if (!inside(row, col) || value == 0x0020) return;
-    cells[row * width + col] = value;
-}
-
 int AsciiEngine::attrAt(int row, int col) const {
     if (!inside(row, col)) return 0;
     return cells[row * width + col] >> 8;

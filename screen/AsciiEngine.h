@@ -21,7 +21,11 @@ public:
     void clear();
     void fill(int ch, int fg, int bg);
     void putText(int row, int col, const char* text, int fg, int bg);
-    void putRaw(int row, int col, uint16_t value);
+    // A whole cell value; 0x0020 (a blank space on black) is transparent. Inline, as putCell.
+    void putRaw(int row, int col, uint16_t value) {
+        if (!inside(row, col) || value == 0x0020) return;
+        cells[row * width + col] = value;
+    }
     // A space is transparent: it leaves the cell as it was. Inline: pictures put cells by the
     // hundred thousand a frame.
     void putCell(int row, int col, int ch, int fg, int bg) {
