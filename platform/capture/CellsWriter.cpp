@@ -68,15 +68,18 @@ std::string CellsWriter::error() const {
 bool CellsWriter::write(const RecordedFrame& frame) {
     if (finished_ || !ok()) return false;
     Block& b = filling_;
-    const size_t cellAt = b.cells.size();
-    const size_t spectrumAt = b.spectrum.size();
-    b.cells.resize(cellAt + kCellBytes);
-    b.spectrum.resize(spectrumAt + kSpectrumBytes);
-    // On a little-endian machine the cells and floats in memory are already the files' bytes.
+    // On a little-endian machine the cells and floats in memory are already the files' bytes,
+    // appended as they are (a resize would clear them first, only to overwrite them).
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(b.cells.data() + cellAt, frame.cells, kCellBytes);
-        std::memcpy(b.spectrum.data() + spectrumAt, frame.spectrum, kSpectrumBytes);
+        const auto* cellBytes = reinterpret_cast<const unsigned char*>(frame.cells);
+        const auto* binBytes = reinterpret_cast<const unsigned char*>(frame.spectrum);
+        b.cells.insert(b.cells.end(), cellBytes, cellBytes + kCellBytes);
+        b.spectrum.insert(b.spectrum.end(), binBytes, binBytes + kSpectrumBytes);
     } else {
+        const size_t cellAt = b.cells.size();
+        const size_t spectrumAt = b.spectrum.size();
+        b.cells.resize(cellAt + kCellBytes);
+        b.spectrum.resize(spectrumAt + kSpectrumBytes);
         for (int i = 0; i < 4000; ++i) putLe16(b.cells.data() + cellAt + 2 * i, frame.cells[i]);
         for (int i = 0; i < 512; ++i) {
             uint32_t bits = 0;
