@@ -23,8 +23,8 @@ public:
     bool isWithin(int start, int span, int divisor) const;
 
     MusicPlayer& music;
-    int32_t offsetMs;
+    int32_t offsetMs;  // ms added to the music time; -10 in the show
     // Whole ms: 140 bpm gives 428, not 428.57.
     double msPerBeat;
-    int32_t bpm;
+    int32_t bpm;  // beats a minute, 1..; 200 in the show
 };

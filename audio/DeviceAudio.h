@@ -70,7 +70,7 @@ private:
     PlayClock clock;
     // Next stream frame the callback hands to the device; the audio thread's own while it runs.
     std::atomic<int64_t> cursor{0};
-    std::atomic<int> volume{255};
+    std::atomic<int> volume{255};  // 0..255
     bool reopened = false;
     int64_t startFrame = 0;
 

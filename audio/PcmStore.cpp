@@ -1,7 +1,29 @@
 #include "audio/PcmStore.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kChunkBytes = static_cast<size_t>(PcmStore::kChunkFrames) * PcmStore::kBytesPerFrame;
+}  // namespace
+
+void PcmStore::ChunkFree::operator()(int16_t* p) const {
+    std::free(p);
+}
+
+PcmStore::Chunk PcmStore::makeChunk() {
+    // Touching 4 MB a page at a time costs a thousand page faults, more than decoding the
+    // samples into it; huge pages cut that to two. Only a hint: plain pages work the same.
+    void* p = std::aligned_alloc(kHugePage, kChunkBytes);
+    if (p == nullptr) throw std::bad_alloc();
+    madvise(p, kChunkBytes, MADV_HUGEPAGE);
+    return Chunk(static_cast<int16_t*>(p));
+}
 
 PcmStore::PcmStore() : chunks(static_cast<size_t>(kMaxFrames / kChunkFrames)) {}
 
@@ -15,7 +37,7 @@ int64_t PcmStore::append(const int16_t* samples, int64_t frameCount) {
         const int64_t offset = at % kChunkFrames;
         // Chunks are made before the count that exposes them is published; every frame of a
         // chunk is written before it is published, so it needs no clearing.
-        if (!chunks[chunk]) chunks[chunk] = std::make_unique_for_overwrite<int16_t[]>(kChunkFrames * kChannels);
+        if (!chunks[chunk]) chunks[chunk] = makeChunk();
         const int64_t n = std::min(total - copied, kChunkFrames - offset);
         std::memcpy(chunks[chunk].get() + offset * kChannels, samples + copied * kChannels,
                     static_cast<size_t>(n) * kBytesPerFrame);

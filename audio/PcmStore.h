@@ -42,7 +42,14 @@ public:
     void read(int64_t first, int64_t count, int16_t* out) const;
 
 private:
-    std::vector<std::unique_ptr<int16_t[]>> chunks;
+    struct ChunkFree {
+        void operator()(int16_t* p) const;
+    };
+    using Chunk = std::unique_ptr<int16_t[], ChunkFree>;
+    // A chunk on 2 MB boundaries, offered to the kernel as huge pages.
+    static Chunk makeChunk();
+
+    std::vector<Chunk> chunks;
     int64_t written = 0;
     std::atomic<int64_t> published{0};
     std::atomic<bool> done{false};

@@ -11,7 +11,7 @@ class AsciiEngine;
 struct Piece {
     int32_t pieceColumn;
     int32_t drop;
-    int32_t pieceColour;
+    int32_t pieceColour;  // VGA colour 8..15; its background is 8 darker
     int32_t pieceHeight;
     int32_t blockX[4];
     int32_t blockY[4];

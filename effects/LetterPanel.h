@@ -22,6 +22,6 @@ public:
 
     AsciiEngine& screen;
     const char* const* pattern;
-    uint8_t blockShown[kBlocks];
-    uint8_t blockInverted[kBlocks];
+    uint8_t blockShown[kBlocks];     // 0 or not
+    uint8_t blockInverted[kBlocks];  // 0 or not
 };

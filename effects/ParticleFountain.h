@@ -17,7 +17,7 @@ struct Particle {
     int32_t velY = 0;
     int32_t originX = 0;
     int32_t originY = 0;
-    int32_t depth = 0;
+    int32_t depth = 0;  // 0 free, else 1..256
 };
 
 class ParticleFountain {
@@ -43,21 +43,21 @@ public:
     int32_t sinTable[kAngles];
     // A shuffle of 0..255: the order in which directions are handed out.
     int32_t order[kAngles];
-    int32_t liveCount;
-    int32_t depthStep;
-    int32_t spreadX;
+    int32_t liveCount;  // 0..kPoolSize
+    int32_t depthStep;  // depth lost a frame: 8
+    int32_t spreadX;    // speed factor, 60 +- 35
     int32_t spreadY;
-    int32_t planeCentreX;
-    int32_t planeCentreY;
-    int32_t orderIndexX;
-    int32_t orderIndexY;
+    int32_t planeCentreX;  // 0..319 on the plane
+    int32_t planeCentreY;  // 0..199 on the plane
+    int32_t orderIndexX;   // 0..255 into order
+    int32_t orderIndexY;   // 0..255 into order
     uint8_t emitAngleX;
     uint8_t emitAngleY;
     uint8_t spreadAngleX;
     uint8_t spreadAngleY;
-    uint8_t frameCount;
+    uint8_t frameCount;  // wraps at 256
     // Foreground by depth class 0..15: near particles white, far ones blue.
-    uint8_t depthColours[16];
+    uint8_t depthColours[16];  // VGA colours 0..15
 
 private:
     void emit();

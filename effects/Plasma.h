@@ -26,8 +26,8 @@ public:
     int32_t colIndex2 = 0;
     int32_t rowIndex1 = 0;
     int32_t rowIndex2 = 0;
-    int32_t sineTable[kTableSize];
-    uint8_t bandColours[256];
+    int32_t sineTable[kTableSize];  // -1024..1024
+    uint8_t bandColours[256];       // VGA colour 0..15 by summed value
 };
 
 // Low 9 bits of base + step, computed without signed overflow.

@@ -16,5 +16,5 @@ public:
         return static_cast<int>((state >> 16) & 32767u);
     }
 
-    uint32_t state;
+    uint32_t state;  // the whole 32 bits
 };

@@ -21,9 +21,9 @@ public:
 
     AsciiEngine& screen;
     // Bar 5 is the newest position of a set, bar 0 the oldest.
-    double barRow[kSets][kBars];
-    double barDepth[kSets][kBars];
-    double phase[kSets];
+    double barRow[kSets][kBars];    // 0..50
+    double barDepth[kSets][kBars];  // -1..1, in front when positive
+    double phase[kSets];            // radians, growing without wrap
     double phaseStep;
 
 private:

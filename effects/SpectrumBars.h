@@ -16,10 +16,10 @@ public:
     // Moves the bar heights toward this frame's spectrum and paints the four bars.
     void draw(AsciiEngine& screen, const float spectrum[kBins]);
 
-    int32_t rowColour[50];
-    int32_t bandStart[4];
-    int32_t bandWidth[4];
+    int32_t rowColour[50];  // VGA colour 0..15 by row
+    int32_t bandStart[4];   // first bin, 0..511
+    int32_t bandWidth[4];   // bins summed, 1..512 - bandStart
     int32_t bandScale[4];
-    int32_t bandHeight[4];
-    int32_t fallPerFrame;
+    int32_t bandHeight[4];  // rows, 0..50
+    int32_t fallPerFrame;   // rows, 3
 };

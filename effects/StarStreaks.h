@@ -20,9 +20,9 @@ public:
 
     AsciiEngine& screen;
     Random& random;
-    uint32_t dotColumn[kDots];
-    int32_t dotRow[kDots];
-    int32_t dotSpeed[kDots];
+    uint32_t dotColumn[kDots];  // 0..79 once drawn
+    int32_t dotRow[kDots];      // 0..49
+    int32_t dotSpeed[kDots];    // columns a frame, 1..6
 
 private:
     void respawn(int k);

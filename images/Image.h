@@ -39,9 +39,9 @@ public:
     AsciiEngine* screen = nullptr;
     // Why the last load failed, naming the file; empty after a good load.
     std::string loadError;
-    int width = 0;
-    int height = 0;
-    uint8_t remap[16] = {};
+    int width = 0;           // pixels, one a cell
+    int height = 0;          // pixels
+    uint8_t remap[16] = {};  // file colour 0..15 to console colour 0..15
     // Console Colours, row-major, width * height of them.
     std::vector<uint8_t> pixels;
 

@@ -7,9 +7,12 @@
 void Image::waveRows(int ch, int transparent, double phase, double amplitude, double frequency,
                      int columnOffset) const {
     if (screen == nullptr) return;
+    // The wave depends on the column only: one sine per column, not one per cell.
+    double shift[AsciiEngine::kMaxCells];
+    for (int c = 0; c < screen->width; ++c) shift[c] = amplitude * std::sin(phase + frequency * c);
     for (int r = 0; r < screen->height; ++r) {
         for (int c = 0; c < screen->width; ++c) {
-            const int sr = truncToInt(r + amplitude * std::sin(phase + frequency * c));
+            const int sr = truncToInt(r + shift[c]);
             const int64_t sc = static_cast<int64_t>(c) + columnOffset;
             if (sr < 0 || sr >= height || sc < 0 || sc >= width) continue;
             const int p = pixels[static_cast<size_t>(sr) * width + static_cast<size_t>(sc)];

@@ -30,9 +30,9 @@ public:
     void render(int32_t p, int32_t q, int32_t z);
 
     AsciiEngine* screen;
-    int32_t sineIndex;
-    int32_t zoomIndex;
-    int32_t mode;
+    int32_t sineIndex;  // 0..255
+    int32_t zoomIndex;  // 0..255
+    int32_t mode;       // 0 plain, 1 rows flipped, 2 columns flipped, 3 both
     int32_t sineTable[kTableSize];
     int32_t zoomTable[kTableSize];
     // Row-major console Colours.

@@ -24,18 +24,6 @@ void AsciiEngine::putText(int row, int col, const char* text, int fg, int bg) {
     }
 }
 
-void AsciiEngine::putRaw(int row, int col, uint16_t value) {
-    if (!inside(row, col) || value == 0x0020) return;
-    cells[row * width + col] = value;
-}
-
-void AsciiEngine::putCell(int row, int col, int ch, int fg, int bg) {
-    if (!inside(row, col)) return;
-    const unsigned char byte = static_cast<unsigned char>(ch);
-    if (byte == ' ') return;
-    cells[row * width + col] = static_cast<uint16_t>((composeAttribute(fg, bg) << 8) | byte);
-}
-
 int AsciiEngine::attrAt(int row, int col) const {
     if (!inside(row, col)) return 0;
     return cells[row * width + col] >> 8;

@@ -56,11 +56,12 @@ public:
     KeySource& keys;
     Image interfacePicture;
     SnakePoint body[kMaxLength];
-    int32_t direction;
-    int32_t length;
+    int32_t direction;  // 0 up, 1 right, 2 down, 3 left
+    int32_t length;     // 1..kMaxLength
     // Calls left before the next move in player mode.
     int32_t moveCountdown;
     SnakePoint food;
+    // The field inside the frame, in screen cells: columns and rows 1..48.
     int32_t minX;
     int32_t minY;
     int32_t maxX;

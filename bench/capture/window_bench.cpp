@@ -9,7 +9,7 @@
 #include "XvfbServer.h"
 #include "platform/window/SdlWindowPlatform.h"
 
-#include "tests/support/FixedPlatform.h"
+#include "tests/support/ScriptedAudio.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void BM_WindowPresent(benchmark::State& state) {
     }
     setenv("DISPLAY", server.display().c_str(), 1);
     std::string error;
-    auto platform = makeSdlWindowPlatform(std::make_unique<SilentAudio>(), kVgaFontPath, error);
+    auto platform = makeSdlWindowPlatform(ScriptedAudio::silent(), kVgaFontPath, error);
     if (!platform) {
         state.SkipWithError(error.c_str());
         return;

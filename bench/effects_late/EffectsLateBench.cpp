@@ -13,16 +13,16 @@
 #include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
 #include "snake/SnakeGame.h"
-#include "tests/support/FixedPlatform.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
 // A fixed seed for the fountain, and an arrow key now and then, so the player's snake turns.
-class TurningPlatform : public FixedPlatform {
+class TurningPlatform : public Harness {
 public:
-    TurningPlatform() { calendar = 1700000000; }
-    int16_t keyState(int key) override { return (++keyReads % 7 == 0 && key == KeyRight) ? 1 : 0; }
-    unsigned keyReads = 0;
+    TurningPlatform() { setCalendar(1700000000); }
+    int16_t keyState(int key) override { return (++turnReads % 7 == 0 && key == KeyRight) ? 1 : 0; }
+    unsigned turnReads = 0;
 };
 
 // The generated panel when the build made one, else a plain frame written for the run.

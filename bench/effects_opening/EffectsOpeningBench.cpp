@@ -10,7 +10,7 @@
 #include "effects/StarStreaks.h"
 #include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
-#include "tests/support/FixedPlatform.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::unique_ptr<AsciiEngine> makeScreen() {
 
 void BM_FireBurn(benchmark::State& state) {
     auto screen = makeScreen();
-    FixedPlatform clock;
+    Harness clock;
     Random random;
     Fire fire(*screen, random, clock, clock);
     fire.setParams(3.5, 0.03, 0.014);
@@ -36,15 +36,15 @@ BENCHMARK(BM_FireBurn);
 // The show's case: the clock moves about once a millisecond, a few times in a frame.
 void BM_FireBurnFlicker(benchmark::State& state) {
     auto screen = makeScreen();
-    FixedPlatform clock;
+    Harness clock;
     Random random;
     Fire fire(*screen, random, clock, clock);
     for (int i = 0; i < 100; ++i) {
-        clock.tick += 20;
+        clock.setTick(clock.tickCount() + 20);
         fire.burnFlicker(176);
     }
     for (auto _ : state) {
-        clock.tick += 20;
+        clock.setTick(clock.tickCount() + 20);
         screen->clear();
         fire.burnFlicker(176);
         benchmark::DoNotOptimize(screen->cells);
@@ -55,8 +55,8 @@ BENCHMARK(BM_FireBurnFlicker);
 // Worst case: a clock that moves on every read, so every heat value takes its own sine.
 void BM_FireBurnFlickerRunningClock(benchmark::State& state) {
     auto screen = makeScreen();
-    FixedPlatform clock;
-    clock.stepPerRead = 1;
+    Harness clock;
+    clock.setTickStep(1);
     Random random;
     Fire fire(*screen, random, clock, clock);
     for (int i = 0; i < 100; ++i) fire.burnFlicker(176);

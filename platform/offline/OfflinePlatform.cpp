@@ -6,9 +6,16 @@
 class OfflinePlatform::FramePresenter : public Presenter {
 public:
     explicit FramePresenter(OfflinePlatform& owner) : owner_(owner) {}
-    void open(bool) override {}
+    void open(bool fullScreen) override {
+        owner_.opened_ = true;
+        owner_.openedFullScreen_ = fullScreen;
+    }
     void present(const uint16_t* cells) override {
-        if (owner_.handler_) owner_.handler_(cells);
+        ++owner_.presented_;
+        if (owner_.handler_)
+            owner_.handler_(cells);
+        else
+            std::memcpy(owner_.lastFrame_, cells, sizeof(owner_.lastFrame_));
     }
 
 private:
@@ -39,10 +46,9 @@ private:
     std::unique_ptr<AudioService> inner_;
 };
 
-OfflinePlatform::OfflinePlatform(
-    uint32_t tick0, int64_t calendarSeconds, KeyScript keys,
-    const std::function<std::unique_ptr<AudioService>(std::function<int64_t()>)>& audioFactory)
-    : tick0_(tick0), calendar_(calendarSeconds), keys_(std::move(keys)) {
+OfflinePlatform::OfflinePlatform(uint32_t tick0, int64_t calendarSeconds, KeyScript keys,
+                                 const AudioFactory& audioFactory)
+    : tick0_(tick0), tick_(tick0), calendar_(calendarSeconds), keys_(std::move(keys)) {
     presenter_ = std::make_unique<FramePresenter>(*this);
     audio_ = std::make_unique<RecordingAudio>(*this, audioFactory([this] { return virtualMusicMs(); }));
 }
@@ -51,21 +57,39 @@ OfflinePlatform::~OfflinePlatform() = default;
 
 void OfflinePlatform::beginFrame(int64_t k) {
     frame_ = k;
+    // Before frame 0 the clock reads as during set-up.
+    tick_ = k < 0 ? tick0_ : tick0_ + static_cast<uint32_t>(static_cast<uint64_t>(k) * 20u);
+    musicMs_ = k < 0 ? 0 : 20 * k;
     std::memset(spectrum_, 0, sizeof(spectrum_));
 }
 
 uint32_t OfflinePlatform::tickCount() {
-    if (frame_ < 0) return tick0_;
-    return tick0_ + static_cast<uint32_t>(static_cast<uint64_t>(frame_) * 20u);
+    const uint32_t now = tick_;
+    tick_ += tickStep_;
+    return now;
 }
 
 int16_t OfflinePlatform::keyState(int key) {
+    if (!held_.empty()) {
+        const auto it = held_.find(key);
+        if (it != held_.end()) return it->second;
+    }
     if (frame_ < 0) return 0;
     return keys_.isDown(key, frame_) ? static_cast<int16_t>(0x8001) : 0;
 }
 
+void OfflinePlatform::sleepMs(uint32_t ms) {
+    if (waitsMoveClock_) tick_ += ms;
+}
+
+void OfflinePlatform::waitUntilAfter(uint32_t tick) {
+    // Wrap-safe: "not yet past" is a non-positive signed distance.
+    if (waitsMoveClock_ && static_cast<int32_t>(tick_ - tick) <= 0) tick_ = tick + 1;
+}
+
 void OfflinePlatform::notify(const std::string& text, const std::string& caption) {
     notice_ = caption + ": " + text;
+    notices_.push_back(notice_);
 }
 
 Presenter& OfflinePlatform::presenter() {

@@ -1,9 +1,7 @@
 // The program finds its data without --data: beside the build tree, through SALSPURA_DATA,
 // and in share/salspura of an install prefix; when it cannot, it says where it looked.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "app/DataLookup.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -23,45 +22,13 @@ namespace fs = std::filesystem;
 const fs::path kProgram = fs::path(SALSPURA_BINARY_DIR) / "app" / "salspura";
 const fs::path kData = SALSPURA_DATA_DIR;
 
-struct RunResult {
-    int status = -1;
-    std::string err;
-};
-
 // Runs argv in folder cwd with exactly the environment given (PATH and HOME are added).
 RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, std::map<std::string, std::string> env) {
     env.emplace("PATH", "/usr/bin:/bin");
     env.emplace("HOME", cwd.string());
     std::vector<std::string> envText;
     for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
-    const fs::path errFile = cwd / "stderr.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = open("/dev/null", O_RDWR);
-        if (err < 0 || null < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(err, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& e : envText) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        execve(args[0], args.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    RunResult result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    result.err = text.str();
-    fs::remove(errFile);
-    return result;
+    return runForErrors(argv, envText, 240000, cwd.string(), true);
 }
 
 class DataLookup : public ::testing::Test {
@@ -159,9 +126,10 @@ TEST_F(DataLookup, NotFoundNamesEveryPlaceLookedIn) {
 
 TEST_F(DataLookup, InstalledProgramFindsShareSalspura) {
     const fs::path prefix = dir_ / "prefix";
-    const std::string install = std::string(CMAKE_COMMAND) + " --install " + SALSPURA_BINARY_DIR + " --prefix " +
-                                prefix.string() + " >" + (dir_ / "install.log").string() + " 2>&1";
-    ASSERT_EQ(std::system(install.c_str()), 0) << install;
+    std::string log;
+    const std::vector<std::string> install = {CMAKE_COMMAND, "--install", SALSPURA_BINARY_DIR, "--prefix",
+                                              prefix.string()};
+    ASSERT_EQ(runToEnd(install, {}, 240000, &log), 0) << log;
     // The data folder holds the show's files and nothing else.
     std::set<std::string> installed;
     for (const auto& entry : fs::directory_iterator(prefix / "share" / "salspura")) {

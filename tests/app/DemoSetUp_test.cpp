@@ -10,19 +10,25 @@
 #include "app/SceneState.h"
 #include "app/ShowPorts.h"
 #include "audio/MusicPlayer.h"
-#include "tests/app/ShowPlatform.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
 class DemoSetUp : public ::testing::Test {
 protected:
+    // The clock a live show would read: it starts at 1000 and sleeps and waits move it on.
+    DemoSetUp() {
+        platform_.setTick(1000);
+        platform_.setCalendar(12345);
+        platform_.setWaitsMoveClock(true);
+    }
     // A show on the test platform with a music player of its own, as at program start.
     std::unique_ptr<Demo> makeDemo(bool fullScreen, int musicVolume, int startDelay,
                                    const std::string& dataDir = SALSPURA_DATA_DIR) {
-        music_ = std::make_unique<MusicPlayer>(platform_.music);
+        music_ = std::make_unique<MusicPlayer>(platform_.audio());
         return std::make_unique<Demo>(portsOf(platform_, *music_), dataDir, fullScreen, musicVolume, startDelay);
     }
-    ShowPlatform platform_;
+    Harness platform_;
     std::unique_ptr<MusicPlayer> music_;
 };
 
@@ -52,12 +58,12 @@ TEST_F(DemoSetUp, EscapeCutsTheDelayShort) {
         const auto demo = makeDemo(false, 5, 10);
         EXPECT_EQ(platform_.sleeps.size(), static_cast<size_t>(c[1])) << "escape after " << c[0];
         EXPECT_FALSE(demo->setUpFailed) << "the music still starts";
-        EXPECT_TRUE(platform_.music.playing);
+        EXPECT_TRUE(platform_.music.isOpen);
     }
 }
 
 TEST_F(DemoSetUp, FirstSlotStartsAtTheTickAfterSetUpAndMovesBy20) {
-    platform_.tick = 4294967290u;
+    platform_.setTick(4294967290u);
     const auto demo = makeDemo(false, 255, -1);
     EXPECT_EQ(stateNumber(demo->state), 0);
     EXPECT_EQ(demo->nextFrameTick, 4294967290u);
@@ -66,12 +72,12 @@ TEST_F(DemoSetUp, FirstSlotStartsAtTheTickAfterSetUpAndMovesBy20) {
     EXPECT_EQ(platform_.waits[0], 4294967290u);
     EXPECT_EQ(platform_.waits[1], 14u);  // wraps around 2^32 like the tick count
     EXPECT_EQ(platform_.waits[2], 34u);
-    EXPECT_EQ(platform_.presented, 3);
+    EXPECT_EQ(platform_.presented(), 3);
 }
 
 TEST_F(DemoSetUp, FullScreenAnswerReachesThePresenter) {
     const auto demo = makeDemo(true, 255, -1);
-    EXPECT_TRUE(platform_.openedFullScreen);
+    EXPECT_TRUE(platform_.openedFullScreen());
 }
 
 TEST_F(DemoSetUp, MissingMusicIsFatalWithItsNotice) {
@@ -83,11 +89,11 @@ TEST_F(DemoSetUp, MissingMusicIsFatalWithItsNotice) {
     }
     const auto demo = makeDemo(false, 255, 0, dir.string());
     EXPECT_TRUE(demo->setUpFailed);
-    ASSERT_EQ(platform_.notices.size(), 1u);
+    ASSERT_EQ(platform_.notices().size(), 1u);
     // The show's own line, then which file and why.
-    EXPECT_EQ(platform_.notices[0], "Music file error: Fatal error: Music file not found or wrong music file\n" +
-                                        (dir / "dodozidi5.mp3").string() +
-                                        ": cannot be opened: No such file or directory");
+    EXPECT_EQ(platform_.notices()[0], "Music file error: Fatal error: Music file not found or wrong music file\n" +
+                                          (dir / "dodozidi5.mp3").string() +
+                                          ": cannot be opened: No such file or directory");
     EXPECT_EQ(platform_.sleeps.size(), 1u) << "the delay passes before the music is tried";
     std::filesystem::remove_all(dir);
 }
@@ -102,11 +108,11 @@ TEST_F(DemoSetUp, ShortPictureStopsBeforeTheDelayAndTheMusic) {
     std::ofstream(dir / "horn3.raw", std::ios::binary | std::ios::trunc) << "short";
     const auto demo = makeDemo(false, 255, 3, dir.string());
     EXPECT_TRUE(demo->setUpFailed);
-    ASSERT_EQ(platform_.notices.size(), 1u);
-    EXPECT_NE(platform_.notices[0].find("horn3.raw"), std::string::npos) << platform_.notices[0];
-    EXPECT_NE(platform_.notices[0].find("4000"), std::string::npos) << platform_.notices[0];
+    ASSERT_EQ(platform_.notices().size(), 1u);
+    EXPECT_NE(platform_.notices()[0].find("horn3.raw"), std::string::npos) << platform_.notices()[0];
+    EXPECT_NE(platform_.notices()[0].find("4000"), std::string::npos) << platform_.notices()[0];
     EXPECT_TRUE(platform_.sleeps.empty());
-    EXPECT_FALSE(platform_.music.playing);
+    EXPECT_FALSE(platform_.music.isOpen);
     std::filesystem::remove_all(dir);
 }
 
@@ -121,8 +127,8 @@ TEST_F(DemoSetUp, OnlyTheFirstBadPictureInReadingOrderIsTold) {
     std::ofstream(dir / "horn3.raw", std::ios::binary | std::ios::trunc) << "short";
     const auto demo = makeDemo(false, 255, 3, dir.string());
     EXPECT_TRUE(demo->setUpFailed);
-    ASSERT_EQ(platform_.notices.size(), 1u);
-    EXPECT_EQ(platform_.notices[0],
+    ASSERT_EQ(platform_.notices().size(), 1u);
+    EXPECT_EQ(platform_.notices()[0],
               "Picture file error: " + (dir / "dance2.raw").string() + ": cannot be opened: No such file or directory");
     std::filesystem::remove_all(dir);
 }

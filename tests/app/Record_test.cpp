@@ -1,15 +1,16 @@
 // The offline renderer run as a program: same options, same bytes; bad options, clear errors.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -18,20 +19,12 @@ namespace fs = std::filesystem;
 const std::string kProgram = std::string(SALSPURA_BINARY_DIR) + "/app/salspura";
 const std::string kData = SALSPURA_DATA_DIR;
 
-struct RunResult {
-    int status;
-    std::string err;
-};
-
+// The program with args split at spaces (the tests' paths have none).
 RunResult run(const std::string& args) {
-    const fs::path errFile = fs::temp_directory_path() / ("salspura-record-err-" + std::to_string(::getpid()));
-    const std::string command = kProgram + " " + args + " 2>" + errFile.string() + " </dev/null >/dev/null";
-    const int raw = std::system(command.c_str());
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    fs::remove(errFile);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+    std::vector<std::string> argv = {kProgram};
+    std::istringstream words(args);
+    for (std::string w; words >> w;) argv.push_back(w);
+    return runForErrors(argv, {}, 240000);
 }
 
 std::string slurp(const fs::path& path) {
@@ -111,13 +104,9 @@ TEST_F(Record, ProgressOnATerminalAndOneLineOtherwise) {
     EXPECT_EQ(plain.err, "salspura: wrote frames 0..299 (300 frames) to " + dir_.string() +
                              ": frames.cells, states.tsv, spectrum.f32\n");
     // A terminal (script gives the program one): a progress line with the rate and time left.
-    const fs::path log = fs::temp_directory_path() / ("salspura-record-tty-" + std::to_string(::getpid()));
-    const std::string command =
-        "script -qefc '" + kProgram + " " + args + "' /dev/null >" + log.string() + " 2>&1 </dev/null";
-    const int raw = std::system(command.c_str());
-    const std::string shown = slurp(log);
-    fs::remove(log);
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << shown;
+    std::string shown;
+    const int status = runToEnd({"script", "-qefc", kProgram + " " + args, "/dev/null"}, {}, 240000, &shown);
+    ASSERT_EQ(status, 0) << shown;
     EXPECT_NE(shown.find("\rrecording: frame 300 of 300, "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" frames/s, 0:00 left"), std::string::npos) << shown;
 }

@@ -2,13 +2,14 @@
 
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/Demo.h"
 #include "app/SceneState.h"
 #include "app/ShowPorts.h"
 #include "audio/MusicPlayer.h"
-#include "tests/app/ShowPlatform.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ int32_t beatStart(int beat) {
 class SceneMachine : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The clock a live show would read: it starts at 1000 and waits move it on.
+        platform_.setTick(1000);
+        platform_.setCalendar(12345);
+        platform_.setWaitsMoveClock(true);
         demo_ = std::make_unique<Demo>(portsOf(platform_, music_), SALSPURA_DATA_DIR, false, 255, -1);
         ASSERT_FALSE(demo_->setUpFailed);
     }
@@ -29,19 +34,20 @@ protected:
     // Runs one frame at music time t, starting in the given state (its states.tsv number).
     void frameAt(int32_t t, int startState = -1) {
         if (startState >= 0) demo_->state = static_cast<SceneState>(startState);
-        platform_.music.time = t;
+        platform_.setMusicMs(t);
         demo_->frame();
     }
-    uint16_t cell(int row, int col) const { return platform_.shown[row * 80 + col]; }
+    std::span<const uint16_t> shown() const { return {platform_.lastFrame(), kScreenCells}; }
+    uint16_t cell(int row, int col) const { return shown()[row * 80 + col]; }
     bool allFlash() const {
-        for (uint16_t c : platform_.shown) {
+        for (uint16_t c : shown()) {
             if (c != 0xFFDB) return false;
         }
         return true;
     }
 
-    ShowPlatform platform_;
-    MusicPlayer music_{platform_.music};
+    Harness platform_;
+    MusicPlayer music_{platform_.audio()};
     std::unique_ptr<Demo> demo_;
 };
 
@@ -53,7 +59,7 @@ TEST_F(SceneMachine, FirstFramePreparesTheFireThenShowsOnlyStars) {
     EXPECT_EQ(demo_->fireA->coolingStep, 0.014);
     EXPECT_EQ(demo_->fireA->fuelStopped, 0);
     int drawn = 0;
-    for (uint16_t c : platform_.shown) {
+    for (uint16_t c : shown()) {
         if (c == 0) continue;
         ++drawn;
         EXPECT_EQ(c & 0xFF, '.') << "only star streaks before beat 10";
@@ -181,7 +187,7 @@ TEST_F(SceneMachine, BrakmoWindowAt97190) {
     int compared = 0;
     for (int i = 0; i < kScreenCells; ++i) {
         if (expected.cells[i] == 0) continue;
-        EXPECT_EQ(platform_.shown[i], expected.cells[i]) << "cell " << i;
+        EXPECT_EQ(shown()[i], expected.cells[i]) << "cell " << i;
         ++compared;
     }
     EXPECT_GT(compared, 100);
@@ -221,38 +227,38 @@ TEST_F(SceneMachine, SnakeKeysOnlyFromBeat550) {
     };
     frameAt(0);
     for (const auto& c : cases) {
-        platform_.down.clear();
-        if (c.f5) platform_.down.insert(KeyF5);
-        if (c.f6) platform_.down.insert(KeyF6);
-        platform_.keyQueries[KeyF5] = 0;
+        platform_.releaseKeys();
+        if (c.f5) platform_.holdKey(KeyF5);
+        if (c.f6) platform_.holdKey(KeyF6);
+        platform_.keyReads[KeyF5] = 0;
         frameAt(c.t, 200);
         EXPECT_EQ(state(), c.expected) << c.t << " F5=" << c.f5 << " F6=" << c.f6;
         if (c.t <= beatStart(550)) {
-            EXPECT_EQ(platform_.keyQueries[KeyF5], 0) << "not queried before beat 550";
+            EXPECT_EQ(platform_.keyReads[KeyF5], 0) << "not queried before beat 550";
         }
     }
 }
 
 TEST_F(SceneMachine, EndScreenTurnsFromZeroAndF5StartsTheSnakeNextFrame) {
     frameAt(0);
-    platform_.tick = 777777;
+    platform_.setTick(777777);
     frameAt(190000, 999);
     AsciiEngine expected(80, 50);
     expected.clear();
     demo_->zudadeImage->screen = &expected;
     demo_->zudadeImage->drawRotoZoom(219, 0, 0, 0, 0.0, 1.0, 1.0);
     demo_->zudadeImage->screen = demo_->screen.get();
-    for (int i = 0; i < 49 * 80; ++i) ASSERT_EQ(platform_.shown[i], expected.cells[i]) << "cell " << i;
+    for (int i = 0; i < 49 * 80; ++i) ASSERT_EQ(shown()[i], expected.cells[i]) << "cell " << i;
     // The key line: red letters, its spaces transparent.
     const char* line = "(F5 - Snake, ESC - Quit)";
     for (int c = 0; line[c] != '\0'; ++c) {
         const uint16_t want = line[c] == ' ' ? expected.cells[49 * 80 + c] : static_cast<uint16_t>(0x0400 | line[c]);
         EXPECT_EQ(cell(49, c), want) << c;
     }
-    platform_.down.insert(KeyF5);
+    platform_.holdKey(KeyF5);
     frameAt(190020);
     EXPECT_EQ(state(), 304) << "the end screen was shown once more";
-    platform_.down.clear();
+    platform_.releaseKeys();
     frameAt(190040);
     EXPECT_EQ(state(), 304);
 }

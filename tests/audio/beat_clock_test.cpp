@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "TestPlatform.h"
 #include "audio/BeatClock.h"
 #include "audio/MusicPlayer.h"
+#include "tests/support/ScriptedAudio.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ClickTrack.h"
-#include "TestPlatform.h"
 #include "audio/AudioFactory.h"
 #include "audio/MusicPlayer.h"
+#include "tests/support/ScriptedAudio.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "effects/Random.h"
 #include "platform/Platform.h"
-#include "tests/support/FixedPlatform.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr uint16_t kSentinel = 0x7141;
 class FireTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake.tick = 1234;
+        fake.setTick(1234);
         // The key tests check which keys the fire asks for, and in what order.
         fake.logKeys = true;
         screen = std::make_unique<AsciiEngine>(80, 50);
@@ -40,7 +40,7 @@ protected:
     }
     static uint8_t& at(std::vector<uint8_t>& buffer, int row, int col) { return buffer[row * kCols + col]; }
 
-    FixedPlatform fake;
+    Harness fake;
     Random random;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<Fire> fire;
@@ -50,7 +50,7 @@ TEST_F(FireTest, EachFireReseedsTheGenerator) {
     // Seeded with the tick count at creation.
     EXPECT_EQ(random.state, 1234u);
     random.next();
-    fake.tick = 0xFFFFFFF0u;
+    fake.setTick(0xFFFFFFF0u);
     Fire second(*screen, random, fake, fake);
     EXPECT_EQ(random.state, 0xFFFFFFF0u);
 }
@@ -371,21 +371,23 @@ TEST_F(FireTest, FlickerKeysF9StopsF8RestartsF8Wins) {
     };
     for (const KeyCase& c : cases) {
         SetUp();
-        fake.keys = {{KeyF9, c.f9}, {KeyF8, c.f8}};
-        fake.queries.clear();
+        fake.releaseKeys();
+        fake.holdKey(KeyF9, c.f9);
+        fake.holdKey(KeyF8, c.f8);
+        fake.keyLog.clear();
         fire->fuelRepeats = 0;
         fire->fuelStopped = c.before;
         fire->burnFlicker(176);
         EXPECT_EQ(fire->fuelStopped, c.after) << c.f9 << " " << c.f8 << " " << c.before;
-        EXPECT_EQ(fake.queries, (std::vector<int>{KeyF9, KeyF8}));
+        EXPECT_EQ(fake.keyLog, (std::vector<int>{KeyF9, KeyF8}));
     }
 }
 
 TEST_F(FireTest, BurnIgnoresTheKeys) {
-    fake.keys = {{KeyF9, 1}};
+    fake.holdKey(KeyF9, 1);
     fire->burn(-1);
     EXPECT_EQ(fire->fuelStopped, 0);
-    EXPECT_TRUE(fake.queries.empty());
+    EXPECT_TRUE(fake.keyLog.empty());
 }
 
 struct TickCase {
@@ -402,7 +404,7 @@ TEST_F(FireTest, FlickerCoolingFollowsTheClockAsAReal) {
         {4294967295u, 0.25 - std::sin(42949672.95) / 5},  // unsigned, not -1
     };
     for (const TickCase& c : cases) {
-        fake.tick = c.tick;
+        fake.setTick(c.tick);
         fire->fuelRepeats = 0;
         fire->burnFlicker(176);
         EXPECT_DOUBLE_EQ(fire->cooling, c.cooling) << c.tick;
@@ -412,8 +414,8 @@ TEST_F(FireTest, FlickerCoolingFollowsTheClockAsAReal) {
 // The clock is read for every heat value the pass writes, and the last read decides.
 TEST_F(FireTest, FlickerReadsTheClockForEveryValue) {
     fire->fuelRepeats = 0;
-    fake.tick = 1000;
-    fake.stepPerRead = 1;
+    fake.setTick(1000);
+    fake.setTickStep(1);
     fake.tickReads = 0;
     fire->burnFlicker(176);
     EXPECT_EQ(fake.tickReads, 97 * 237);
@@ -438,7 +440,7 @@ TEST_F(FireTest, FlickerSpreadsOutward) {
     };
     for (const FlickerCase& c : cases) {
         SetUp();
-        fake.tick = 0;  // cooling 0.25: 255 / 8.25 = 30
+        fake.setTick(0);  // cooling 0.25: 255 / 8.25 = 30
         fire->fuelRepeats = 0;
         at(fire->firstBuffer, c.hotRow, c.hotCol) = 255;
         fire->burnFlicker(176);
@@ -455,7 +457,7 @@ TEST_F(FireTest, FlickerSpreadsOutward) {
 // Around the middle both halves read the middle rows and columns: the middle's heat is carried
 // out to both sides, and the centre row and column themselves read from the lower and right half.
 TEST_F(FireTest, FlickerAtTheMiddleSeam) {
-    fake.tick = 0;
+    fake.setTick(0);
     fire->fuelRepeats = 0;
     at(fire->firstBuffer, 51, 121) = 255;
     fire->burnFlicker(176);
@@ -549,3 +551,77 @@ TEST_F(FireTest, FlickerDrawsItsCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The spreading as plain loops over one buffer, read and written in place, one division per
+// value: what the fire's faster passes must reproduce byte for byte.
+void referenceUpward(std::vector<uint8_t>& h, double cooling) {
+    for (int i = 1; i < kRows; ++i) {
+        for (int j = 0; j < kCols; ++j) {
+            const bool left = j == 0, right = j == kCols - 1, bottom = i == kRows - 1;
+            int sum = h[(i - 1) * kCols + j];
+            int n = 1;
+            if (!left) sum += h[(i - 1) * kCols + j - 1] + h[i * kCols + j - 1], n += 2;
+            if (!right) sum += h[(i - 1) * kCols + j + 1] + h[i * kCols + j + 1], n += 2;
+            if (!bottom) {
+                sum += h[(i + 1) * kCols + j], n += 1;
+                if (!left) sum += h[(i + 1) * kCols + j - 1], n += 1;
+                if (!right) sum += h[(i + 1) * kCols + j + 1], n += 1;
+            }
+            h[(i - 1) * kCols + j] = heatQuotient(sum, cooling + n);
+        }
+    }
+}
+
+void referenceOutward(std::vector<uint8_t>& h, uint32_t& tick, uint32_t step) {
+    for (int i = 2; i <= kRows - 2; ++i) {
+        const int g = i < kRows / 2 ? i + 1 : i - 1;
+        for (int j = 2; j <= kCols - 2; ++j) {
+            const double cooling = 0.25 - std::sin(static_cast<double>(tick) / 100.0) / 5.0;
+            tick += step;
+            const int c = j < kCols / 2 ? j + 2 : j - 2;
+            int sum = 0;
+            for (int r = g - 1; r <= g + 1; ++r)
+                for (int k = c - 1; k <= c + 1; ++k)
+                    if (r != g || k != c) sum += h[r * kCols + k];
+            h[i * kCols + j] = heatQuotient(sum, cooling + 8);
+        }
+    }
+}
+
+}  // namespace
+
+// Random heat, a cooling that changes every frame and a clock that moves now and then: the
+// passes after the first frame, which run in place, give what the plain loops give.
+TEST_F(FireTest, InPlaceSpreadingMatchesThePlainLoops) {
+    const uint32_t steps[] = {0, 1, 7};
+    for (const uint32_t step : steps) {
+        SetUp();
+        fire->fuelRepeats = 0;
+        fire->setParams(3.5, 0.03, 0.014);
+        fire->burn(-1);
+        ASSERT_EQ(fire->heat, fire->nextHeat);
+        std::srand(static_cast<unsigned>(step) + 1);
+        for (uint8_t& v : fire->secondBuffer) v = static_cast<uint8_t>(std::rand() & 0xFF);
+        for (int frame = 0; frame < 3; ++frame) {
+            std::vector<uint8_t> expected = fire->secondBuffer;
+            const double cooling = fire->cooling - 0.014;
+            referenceUpward(expected, cooling);
+            fire->burn(-1);
+            ASSERT_EQ(fire->secondBuffer, expected) << "rising, step " << step << " frame " << frame;
+        }
+        uint32_t tick = 5000;
+        fake.setTick(tick);
+        fake.setTickStep(step);
+        for (int frame = 0; frame < 3; ++frame) {
+            std::vector<uint8_t> expected = fire->secondBuffer;
+            referenceOutward(expected, tick, step);
+            fire->burnFlicker(176);
+            ASSERT_EQ(fire->secondBuffer, expected) << "flicker, step " << step << " frame " << frame;
+            tick += 20;
+            fake.setTick(tick);
+        }
+        fake.setTickStep(0);
+    }
+}

@@ -10,7 +10,7 @@
 #include "effects/Random.h"
 #include "platform/Platform.h"
 #include "screen/AsciiEngine.h"
-#include "tests/support/FixedPlatform.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class ParticleFountainTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The fountain reads only the calendar clock, for its seed.
-        platformStub.calendar = 1234567890;
+        platformStub.setCalendar(1234567890);
         screen = std::make_unique<AsciiEngine>(80, 50);
         fountain = std::make_unique<ParticleFountain>(*screen, random, platformStub);
         screen->clear();
@@ -47,7 +47,7 @@ protected:
         fountain->liveCount = ParticleFountain::kPoolSize;
     }
 
-    FixedPlatform platformStub;
+    Harness platformStub;
     Random random;
     std::unique_ptr<AsciiEngine> screen;
     std::unique_ptr<ParticleFountain> fountain;
@@ -77,7 +77,7 @@ TEST_F(ParticleFountainTest, OrderIsTheCalendarSeededShuffleOf32768Draws) {
     const int64_t seeds[] = {0, 1, 1234567890, 0x1'0000'0005LL};
     for (int64_t seed : seeds) {
         SCOPED_TRACE(seed);
-        platformStub.calendar = seed;
+        platformStub.setCalendar(seed);
         ParticleFountain f(*screen, random, platformStub);
         ModelRandom model{static_cast<uint32_t>(seed)};
         int order[256];

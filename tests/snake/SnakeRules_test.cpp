@@ -220,7 +220,7 @@ TEST_F(SnakeRulesTest, ArrowKeysAreTakenUpRightDownLeftPassingOverReversals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "direction " << c.direction << " keys " << c.held.size());
         layOut({{20, 20}, behind[c.direction]}, c.direction);
-        platformStub.held = c.held;
+        platformStub.hold(c.held);
         snake->step(true);
         EXPECT_EQ(snake->length, 2);
         EXPECT_EQ(snake->direction, c.expected);
@@ -240,16 +240,16 @@ TEST_F(SnakeRulesTest, KeysAreQueriedInOrderUntilOneIsTaken) {
     };
     for (const auto& c : cases) {
         layOut({{20, 20}}, c.direction);
-        platformStub.held = c.held;
-        platformStub.queries.clear();
+        platformStub.hold(c.held);
+        platformStub.keyLog.clear();
         snake->step(true);
-        EXPECT_EQ(platformStub.queries, c.queried);
+        EXPECT_EQ(platformStub.keyLog, c.queried);
     }
 }
 
 TEST_F(SnakeRulesTest, APlayerAtLengthOneCannotTurnBackEither) {
     layOut({{20, 20}}, 2);
-    platformStub.held = {KeyUp};
+    platformStub.hold({KeyUp});
     snake->step(true);
     EXPECT_EQ(snake->direction, 2);
     EXPECT_EQ(snake->body[0], (SnakePoint{20, 21}));

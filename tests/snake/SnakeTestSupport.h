@@ -1,6 +1,5 @@
-// Test helpers for the snake game: a platform with keys from a table that logs its key
-// queries, an independent model of the show's random generator, and a panel picture written
-// as a real .raw file into a scratch folder.
+// Test helpers for the snake game: the harness with held keys and its key queries logged, an independent model of the
+// show's random generator, and a panel picture written as a real .raw file into a scratch folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,14 +11,19 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "tests/support/FixedPlatform.h"
+#include "tests/support/Harness.h"
 
 namespace snaketest {
 
-// Keys in `held` read non-zero on every query; every query is logged in order.
-class KeyTablePlatform : public FixedPlatform {
+// The harness with every key query logged in order.
+class KeyTablePlatform : public Harness {
 public:
     KeyTablePlatform() { logKeys = true; }
+    // Exactly these keys read pressed from now on.
+    void hold(const std::set<int>& keys) {
+        releaseKeys();
+        for (int key : keys) holdKey(key);
+    }
 };
 
 struct ModelRandom {

@@ -44,7 +44,7 @@ bool ChildProcess::spawn(const std::vector<std::string>& argv, const std::vector
     closeOutput();
     exitStatus = -1;
     std::vector<std::string> args = argv;
-    std::vector<std::string> envs = environment(env);
+    std::vector<std::string> envs = onlyGivenEnvironment ? env : environment(env);
     std::vector<char*> argp = pointers(args);
     std::vector<char*> envp = pointers(envs);
     int pipeFds[2] = {-1, -1};
@@ -62,6 +62,8 @@ bool ChildProcess::spawn(const std::vector<std::string>& argv, const std::vector
         else
             posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
+    // After the outputs are opened, so relative output paths stay relative to our folder.
+    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     const int rc = posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (piped) close(pipeFds[1]);
@@ -135,6 +137,25 @@ int runToEnd(const std::vector<std::string>& argv, const std::vector<std::string
     if (output != nullptr) *output = readWholeFile(name);
     unlink(name);
     return status;
+}
+
+RunResult runForErrors(const std::vector<std::string>& argv, const std::vector<std::string>& env, int timeoutMs,
+                       const std::string& workDir, bool onlyGivenEnvironment) {
+    char name[] = "/tmp/salspura-err-XXXXXX";
+    RunResult result;
+    const int fd = mkstemp(name);
+    if (fd < 0) return result;
+    close(fd);
+    ChildProcess run;
+    run.workDir = workDir;
+    run.onlyGivenEnvironment = onlyGivenEnvironment;
+    if (run.start(argv, env, "/dev/null", name)) {
+        if (run.waitEnd(timeoutMs)) result.status = run.exitStatus;
+        run.stop();
+    }
+    result.err = readWholeFile(name);
+    unlink(name);
+    return result;
 }
 
 std::string readWholeFile(const std::string& path) {

@@ -38,6 +38,10 @@ public:
     pid_t id() const { return pid_; }
     int outputFd() const { return output_; }
     int exitStatus = -1;
+    // Set before start: the folder the program starts in (empty: ours), and whether env is
+    // the program's whole environment instead of changes to ours.
+    std::string workDir;
+    bool onlyGivenEnvironment = false;
 
 private:
     bool spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outPath,
@@ -51,5 +55,14 @@ private:
 // took too long. Standard output and error, interleaved, go to output when given.
 int runToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env, int timeoutMs,
              std::string* output = nullptr);
+
+// Runs argv to its end (at most timeoutMs) with standard output discarded; the exit status
+// (-1 as for runToEnd) and standard error. workDir and a whole environment as in ChildProcess.
+struct RunResult {
+    int status = -1;
+    std::string err;
+};
+RunResult runForErrors(const std::vector<std::string>& argv, const std::vector<std::string>& env, int timeoutMs,
+                       const std::string& workDir = "", bool onlyGivenEnvironment = false);
 
 std::string readWholeFile(const std::string& path);

@@ -16,7 +16,7 @@
 #include "tests/support/ModelLooks.h"
 #include "tests/support/PtyTerminal.h"
 
-#include "tests/support/FixedPlatform.h"
+#include "tests/support/ScriptedAudio.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::unique_ptr<TerminalPlatform> platformOn(PtyTerminal& term, const std::strin
     setup.outputFd = term.slaveFd();
     setup.colourTerm = colourTerm;
     setup.watchSignals = watchSignals;
-    return makeTerminalPlatform(std::make_unique<SilentAudio>(), setup);
+    return makeTerminalPlatform(ScriptedAudio::silent(), setup);
 }
 
 // Polls the platform (which pumps its input) until the condition holds or two seconds pass.
@@ -396,7 +396,7 @@ TEST(TerminalSession, NoQuestionWithoutATerminal) {
     setup.inputFd = fds[0];
     setup.outputFd = term.slaveFd();
     setup.watchSignals = false;
-    auto p = makeTerminalPlatform(std::make_unique<SilentAudio>(), setup);
+    auto p = makeTerminalPlatform(ScriptedAudio::silent(), setup);
     EXPECT_EQ(p->ask("Switch to fullscreen?\n", "Brakmo presents Salspura :V"), Answer::No);
     EXPECT_TRUE(term.written().empty());
     close(fds[0]);

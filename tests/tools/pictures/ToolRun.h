@@ -1,16 +1,17 @@
-// Test helpers for the asset tools: run a program with arguments (no shell) and collect its
-// exit status and everything it printed, and a scratch folder removed when done.
+// Test helpers for the asset tools: run a program with arguments (no shell, through the shared
+// child-process runner) and collect its exit status and everything it printed, and a scratch
+// folder removed when done.
 #pragma once
 
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/ChildProcess.h"
 
 struct ToolResult {
     int exitCode = -1;   // the program's exit status, or -1 when it did not exit normally
@@ -19,34 +20,9 @@ struct ToolResult {
 
 inline ToolResult runTool(const std::vector<std::string>& argv) {
     ToolResult result;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return result;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> args;
-        for (const std::string& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) {
-        result.output.append(buffer, static_cast<size_t>(got));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = runToEnd(argv, {}, 240000, &result.output);
+    // A program ended by a signal did not exit normally.
+    result.exitCode = status >= 128 ? -1 : status;
     return result;
 }
 

@@ -1,8 +1,11 @@
-// A platform for audio tests: a fixed tick, no keys, a presenter that only counts frames, and
-// a scripted audio service whose play positions, byte counts and spectrum the test sets.
+// A music stream for tests whose every answer the test sets: whether open succeeds (and why
+// not), length and position in bytes, successive play positions in ms (or a clock to read
+// them from), and the spectrum (0..1 a bin). Calls are counted; nothing decodes or plays.
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,14 @@
 
 class ScriptedAudio : public AudioService {
 public:
+    // A stream that never opens: for ports under test that must be handed some music.
+    static std::unique_ptr<ScriptedAudio> silent() {
+        auto audio = std::make_unique<ScriptedAudio>();
+        audio->openResult = false;
+        audio->failure = "no music in this test";
+        return audio;
+    }
+
     bool open(const std::string& path) override {
         ++opens;
         openedPath = path;
@@ -25,11 +36,15 @@ public:
     int32_t lengthBytes() override { return length; }
     bool lengthKnown() override { return true; }
     int32_t positionBytes() override { return position; }
+    // The next scripted position; once they are used up, the clock's time if there is a clock,
+    // else the last position again.
     int32_t positionMs() override {
         ++timeReads;
         if (!times.empty()) {
             time = times.front();
             times.pop_front();
+        } else if (clock) {
+            time = static_cast<int32_t>(clock());
         }
         return time;
     }
@@ -51,30 +66,9 @@ public:
     std::vector<int> volumes;
     int32_t length = 0;
     int32_t position = 0;
-    // Successive play positions; once used up the last one repeats.
+    // Successive play positions; once used up the clock (or the last one) answers.
     std::deque<int32_t> times;
     int32_t time = 0;
+    std::function<int64_t()> clock;
     float values[kSpectrumSize] = {};
-};
-
-class TestPlatform : public Platform, public Presenter {
-public:
-    uint32_t tickCount() override { return tick; }
-    int16_t keyState(int) override { return 0; }
-    void sleepMs(uint32_t ms) override { tick += ms; }
-    void waitUntilAfter(uint32_t t) override {
-        if (static_cast<int32_t>(tick - t) <= 0) tick = t + 1;
-    }
-    int64_t calendarSeconds() override { return 0; }
-    Answer ask(const std::string&, const std::string&) override { return Answer::No; }
-    void notify(const std::string&, const std::string&) override {}
-    Presenter& presenter() override { return *this; }
-    AudioService& audio() override { return *service; }
-    void open(bool) override {}
-    void present(const uint16_t*) override { ++presented; }
-
-    uint32_t tick = 0;
-    int presented = 0;
-    AudioService* service = &scripted;
-    ScriptedAudio scripted;
 };
