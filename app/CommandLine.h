@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/fit/FitMode.h"
+
 enum class DisplayChoice { Auto, Terminal, Window };
 
 struct Options {
@@ -16,6 +18,9 @@ struct Options {
     std::string dataDir;
     bool mute = false;
     int startBeat = 0;
+    // How the terminal shows the show (--fit, --colours); the window ignores both.
+    FitMode fit = FitMode::Auto;
+    ColourMode colours = ColourMode::Auto;
     bool record = false;
     std::string recordDir;
     int firstFrame = 0;
