@@ -25,8 +25,11 @@ void restoreAtExit() {
 
 // Input is pumped at least this often while the show sleeps.
 constexpr uint32_t kPumpSliceMs = 20;
-// A pixel frame the terminal took longer than this to accept holds the next one back as long.
-constexpr uint64_t kSlowWriteMs = 10;
+// After a pixel frame the terminal is asked for its status (DSR); it answers once it has
+// worked through the frame, and no pixel frame goes out before that answer or this timeout.
+constexpr uint64_t kPixelsAnswerTimeoutMs = 1000;
+constexpr char kStatusQuery[] = "\x1b[5n";
+constexpr char kStatusAnswer[] = "\x1b[0n";
 
 bool inMultiplexer(const std::string& term) {
     return term.rfind("tmux", 0) == 0 || term.rfind("screen", 0) == 0 || std::getenv("TMUX") != nullptr;
@@ -144,6 +147,12 @@ void TerminalPlatform::pump(bool refresh) {
         const size_t n = device.readAvailable(buffer, sizeof buffer);
         if (n == 0) break;
         if (probing_) replies_.feed(buffer, n);
+        if (pixelsAwaitAnswer_) {
+            statusTail_.append(buffer, n);
+            if (statusTail_.find(kStatusAnswer) != std::string::npos) pixelsAwaitAnswer_ = false;
+            // Only the end can hold the start of an answer cut in two.
+            if (statusTail_.size() > 8) statusTail_.erase(0, statusTail_.size() - 8);
+        }
         parser.feed(buffer, n, now, events_);
     }
     parser.expire(now, events_);
@@ -337,7 +346,7 @@ void TerminalPlatform::refit() {
         pixels.synchronizedOutput = synchronizedOutput;
     }
     drawnValid_ = false;
-    pixelsHeldUntil_ = 0;
+    pixelsAwaitAnswer_ = false;
     noticeShown = false;
     refitWanted = false;
 }
@@ -401,27 +410,36 @@ void TerminalPlatform::drawBlocks() {
 
 void TerminalPlatform::drawPixels() {
     if (!symbolEncoder.valid) {
-        // A repaint: the terminal all black (and kitty's images gone) before every band is sent.
+        // A repaint: the terminal all black (and kitty's images gone) before every tile is sent.
         if (protocol == PixelProtocol::Kitty) frameBytes_ += PixelPainter::kittyDeleteAll();
         symbolEncoder.encode(symbols.cells, frameBytes_);
         pixels.invalidate();
         drawnValid_ = false;
-        pixelsHeldUntil_ = 0;
+        pixelsAwaitAnswer_ = false;
     }
     const uint64_t now = monotonicMs();
+    // A terminal still busy with the last frame is behind: the frames in between are skipped
+    // (the next one sent carries their changes).
+    if (pixelsAwaitAnswer_ && now < pixelsAnswerDeadline_) {
+        lastFrameBytes = frameBytes_.size();
+        if (!frameBytes_.empty()) device.writeAll(frameBytes_);
+        return;
+    }
+    pixelsAwaitAnswer_ = false;
     const bool same = drawnValid_ && std::memcmp(drawnFrame_, lastFrame, sizeof lastFrame) == 0;
-    if (!same && now >= pixelsHeldUntil_) {
+    if (!same) {
         pixels.encode(lastFrame, font, frameBytes_);
         std::memcpy(drawnFrame_, lastFrame, sizeof lastFrame);
         drawnValid_ = true;
+        if (pixels.tilesSent > 0) {
+            frameBytes_ += kStatusQuery;
+            pixelsAwaitAnswer_ = true;
+            pixelsAnswerDeadline_ = now + kPixelsAnswerTimeoutMs;
+            statusTail_.clear();
+        }
     }
     lastFrameBytes = frameBytes_.size();
-    if (frameBytes_.empty()) return;
-    device.writeAll(frameBytes_);
-    // A terminal that takes long to accept a frame is behind: give it as long again to catch up,
-    // and the frames in between are skipped (the next one sent carries their changes).
-    const uint64_t took = monotonicMs() - now;
-    pixelsHeldUntil_ = took > kSlowWriteMs ? monotonicMs() + took : 0;
+    if (!frameBytes_.empty()) device.writeAll(frameBytes_);
 }
 
 std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio,

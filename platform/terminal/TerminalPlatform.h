@@ -149,8 +149,11 @@ private:
     // A frame the fitted looks have already drawn (the show often repeats one).
     uint16_t drawnFrame_[kScreenCells] = {};
     bool drawnValid_ = false;
-    // Pixels: no frame before this (monotonic ms), when the terminal is slow to take them.
-    uint64_t pixelsHeldUntil_ = 0;
+    // Pixels: the status asked after the last frame has not been answered yet (until the
+    // deadline, monotonic ms); the input read meanwhile, searched for the answer.
+    bool pixelsAwaitAnswer_ = false;
+    uint64_t pixelsAnswerDeadline_ = 0;
+    std::string statusTail_;
     bool asking_ = false;
     bool promptSpoiled_ = false;
 };
