@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr float kWorkFactor = 0.0F;
+
 Rgb unpack(gint packed) {
     if (packed < 0) return Rgb{0, 0, 0};
     return Rgb{static_cast<uint8_t>((packed >> 16) & 0xFF), static_cast<uint8_t>((packed >> 8) & 0xFF),
@@ -48,10 +50,11 @@ void SymbolPicture::configure(int width_, int height_, ColourDepth depth_, bool 
     sextants = sextants_;
 
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    // Block elements and shades are in nearly every terminal font; sextants only where the
-    // terminal draws them itself.
-    int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_STIPPLE | CHAFA_SYMBOL_TAG_BLOCK |
-               CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD;
+    // Half blocks, quadrants and shades are in nearly every terminal font and match the show's
+    // blocky pictures; the eighths of the other block elements cost time for little (the show
+    // has no smooth edges); sextants only where the terminal draws them itself.
+    int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_STIPPLE | CHAFA_SYMBOL_TAG_HALF |
+               CHAFA_SYMBOL_TAG_QUAD;
     if (sextants) tags |= CHAFA_SYMBOL_TAG_SEXTANT;
     chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(tags));
     // Wide and ambiguous-width symbols would throw the columns off.
@@ -66,6 +69,9 @@ void SymbolPicture::configure(int width_, int height_, ColourDepth depth_, bool 
     chafa_canvas_config_set_symbol_map(config, symbols);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    // The least work that still picks shapes: a frame must be fitted within its 20 ms, on a
+    // machine that is doing other things too.
+    chafa_canvas_config_set_work_factor(config, kWorkFactor);
     symbols_ = symbols;
     config_ = config;
     canvas_ = chafa_canvas_new(config);
