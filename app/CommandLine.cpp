@@ -180,7 +180,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 error = "--fit takes auto, cells, blocks or pixels, not '" + value + "'";
                 return false;
             }
-        } else if (name == "--colours" || name == "--colors") {
+        } else if (name == "--colours") {
             if (!takeValue()) return false;
             if (!parseColourMode(value, options.colours)) {
                 error = name + " takes auto, 16, 256, truecolor or vga, not '" + value + "'";
@@ -270,7 +270,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         error = "--start-beat applies to the live show only; a recording always starts at frame 0";
         return false;
     } else {
-        for (const char* name : {"--fit", "--colours", "--colors"}) {
+        for (const char* name : {"--fit", "--colours"}) {
             if (seen.count(name) != 0) {
                 error = std::string(name) + " applies to the show in a terminal only, not to a recording";
                 return false;
