@@ -176,6 +176,18 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 error = "--display takes auto, terminal or window, not '" + value + "'";
                 return false;
             }
+        } else if (name == "--fit") {
+            if (!takeValue()) return false;
+            if (!parseFitMode(value, options.fit)) {
+                error = "--fit takes auto, cells, blocks or pixels, not '" + value + "'";
+                return false;
+            }
+        } else if (name == "--colours") {
+            if (!takeValue()) return false;
+            if (!parseColourMode(value, options.colours)) {
+                error = name + " takes auto, 16, 256, truecolor or vga, not '" + value + "'";
+                return false;
+            }
         } else if (name == "--data") {
             if (!takeValue()) return false;
             if (value.empty()) {
@@ -306,6 +318,13 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
     if (options.loop && options.exitAtEnd) {
         error = "--loop and --exit-at-end both say what happens at the end; give one of them";
         return false;
+    } else {
+        for (const char* name : {"--fit", "--colours"}) {
+            if (seen.count(name) != 0) {
+                error = std::string(name) + " applies to the show in a terminal only, not to a recording";
+                return false;
+            }
+        }
     }
     if (!options.record && !options.positionals.empty()) {
         std::string warning = startDelayWarning(options.positionals[0]);
@@ -322,6 +341,11 @@ std::string usageText() {
            "  DELAY X               two or more arguments: no question, full screen\n"
            "\n"
            "  --display MODE        auto (default), terminal or window\n"
+           "  --fit MODE            in a terminal: auto (default), cells (the 80x50 cells, from\n"
+           "                        80x50), blocks (the picture in block symbols, from 20x6) or\n"
+           "                        pixels (kitty graphics or sixel, where the terminal has them)\n"
+           "  --colours MODE        in a terminal: auto (default: COLORTERM, else ask, else 256),\n"
+           "                        16, 256, truecolor, or vga (16 with the palette set to VGA)\n"
            "  --data DIR            folder of pictures and music (default: the first that holds\n"
            "                        them of $SALSPURA_DATA, ../data and ../share/salspura from\n"
            "                        the program's folder, $XDG_DATA_DIRS/salspura, ./data)\n"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/fit/FitMode.h"
+
 enum class DisplayChoice { Auto, Terminal, Window };
 
 struct Options {
@@ -21,6 +23,9 @@ struct Options {
     bool loop = false;
     bool exitAtEnd = false;
     bool listScenes = false;
+    // How the terminal shows the show (--fit, --colours); the window ignores both.
+    FitMode fit = FitMode::Auto;
+    ColourMode colours = ColourMode::Auto;
     bool record = false;
     std::string recordDir;
     int firstFrame = 0;

@@ -39,7 +39,7 @@ int runLive(const Options& options) {
     std::string error;
     std::unique_ptr<LivePlatform> live;
     if (display == DisplayChoice::Terminal)
-        live = makeTerminalPlatform(std::move(audio), error);
+        live = makeTerminalPlatform(std::move(audio), error, options.fit, options.colours);
     else
         live = makeWindowPlatform(std::move(audio), error);
     if (!live) {

@@ -21,7 +21,80 @@ void appendNumber(std::string& out, int n) {
     out.append(digits, static_cast<size_t>(writeDecimal(n, digits)));
 }
 
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+int squaredDistance(Rgb a, Rgb b) {
+    const int dr = a.r - b.r;
+    const int dg = a.g - b.g;
+    const int db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+// The xterm index showing exactly rgb, or -1.
+int exactXterm256(Rgb rgb) {
+    const int index = nearestXterm256(rgb);
+    const Rgb shown = xterm256Rgb(index);
+    return shown.r == rgb.r && shown.g == rgb.g && shown.b == rgb.b ? index : -1;
+}
+
 }  // namespace
+
+int nearestVgaColour(Rgb rgb) {
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (int c = 0; c < 16; ++c) {
+        const int d = squaredDistance(rgb, vgaRgb(c));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    return best;
+}
+
+Rgb xterm256Rgb(int index) {
+    if (index >= 232) {
+        const auto level = static_cast<uint8_t>(8 + 10 * (index - 232));
+        return Rgb{level, level, level};
+    }
+    const int i = index < 16 ? 0 : index - 16;
+    return Rgb{static_cast<uint8_t>(kCubeLevels[i / 36]), static_cast<uint8_t>(kCubeLevels[(i / 6) % 6]),
+               static_cast<uint8_t>(kCubeLevels[i % 6])};
+}
+
+int nearestXterm256(Rgb rgb) {
+    int best = 16;
+    int bestDistance = 1 << 30;
+    for (int index = 16; index < 256; ++index) {
+        const int d = squaredDistance(rgb, xterm256Rgb(index));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = index;
+        }
+    }
+    return best;
+}
+
+void appendSgrColour(std::string& out, Rgb rgb, bool background, ColourDepth depth) {
+    if (depth == ColourDepth::Ansi16) {
+        const int ansi = vgaToAnsi(nearestVgaColour(rgb));
+        const int base = (ansi & 8) ? (background ? 100 : 90) : (background ? 40 : 30);
+        appendNumber(out, base + (ansi & 7));
+        return;
+    }
+    const int index = depth == ColourDepth::Ansi256 ? nearestXterm256(rgb) : exactXterm256(rgb);
+    if (index >= 0) {
+        out += background ? "48;5;" : "38;5;";
+        appendNumber(out, index);
+        return;
+    }
+    out += background ? "48;2;" : "38;2;";
+    appendNumber(out, rgb.r);
+    out += ';';
+    appendNumber(out, rgb.g);
+    out += ';';
+    appendNumber(out, rgb.b);
+}
 
 FrameEncoder::FrameEncoder(ColourDepth depth_, CellLayout layout_) : depth(depth_), layout(layout_) {
     for (CellLook& look : shown) look = CellLook{CellLook::kSolid, 0, 0};
@@ -178,14 +251,8 @@ void FrameEncoder::appendSgr(std::string& out, Pen& pen, int fg, int bg) const {
 }
 
 void FrameEncoder::appendColour(std::string& out, int colour, bool background) const {
-    if (depth == ColourDepth::TrueColour) {
-        const Rgb rgb = vgaRgb(colour);
-        out += background ? "48;2;" : "38;2;";
-        appendNumber(out, rgb.r);
-        out += ';';
-        appendNumber(out, rgb.g);
-        out += ';';
-        appendNumber(out, rgb.b);
+    if (depth != ColourDepth::Ansi16) {
+        appendSgrColour(out, vgaRgb(colour), background, depth);
         return;
     }
     const int ansi = vgaToAnsi(colour);

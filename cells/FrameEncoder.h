@@ -1,5 +1,7 @@
-// Turns frames of 80x50 cells into terminal bytes (UTF-8 glyphs, 16 ANSI or 24-bit colours, CSI
-// moves), sending only what changed since the last frame. Pure: cells in, bytes out, no I/O.
+// Turns frames of 80x50 cells into terminal bytes (UTF-8 glyphs, 16 ANSI, 256 or 24-bit colours,
+// CSI moves), sending only what changed since the last frame. Pure: cells in, bytes out, no I/O.
+// 256 colours are the nearest of xterm's fixed cube and grey ramp (indexes 16-255, the ones
+// terminals do not theme); 24-bit colours are exact, written as a 256 index where one is exact.
 // Compact layout fits two rows per line (80x25). A full repaint also paints the margins around
 // the picture in VGA black; frames after it never touch them. Never emits a C0 byte other than
 // ESC, nor DEL.
@@ -9,8 +11,18 @@
 #include <string>
 
 #include "cells/CellLook.h"
+#include "cells/VgaPalette.h"
 
-enum class ColourDepth { Ansi16, TrueColour };
+enum class ColourDepth { Ansi16, Ansi256, TrueColour };
+
+// The nearest VGA colour (0-15) to rgb, by squared distance.
+int nearestVgaColour(Rgb rgb);
+// xterm's 256-colour entries 16-255 (6x6x6 cube, 24 greys); the nearest of them to rgb.
+Rgb xterm256Rgb(int index);
+int nearestXterm256(Rgb rgb);
+// rgb in the cheapest form depth can show it: the SGR parameters, e.g. "31", "38;5;130",
+// "48;2;170;85;0" (16 colours: the ANSI number of the nearest VGA colour).
+void appendSgrColour(std::string& out, Rgb rgb, bool background, ColourDepth depth);
 enum class CellLayout { Full, Compact };
 
 class FrameEncoder {

@@ -10,7 +10,7 @@ profile=${1:-run}
 run_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libmpg123-dev libkissfft-dev libmp3lame-dev libpng-dev zlib1g-dev
-  console-setup-linux
+  console-setup-linux libchafa-dev
 )
 # Everything below is driven by a test: the compiler for the fuzz targets, tmux and X terminals
 # for the real-terminal tests, Xvfb plus the X core fonts the window's message box draws with,
@@ -18,7 +18,7 @@ run_packages=(
 test_packages=(
   clang clang-tidy git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  tmux ffmpeg xvfb xauth xfonts-base x11-utils xterm
+  tmux ffmpeg xvfb xauth xfonts-base x11-utils xterm kitty
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 ansilove imagemagick
   desktop-file-utils appstream
 )

@@ -25,17 +25,25 @@ std::string noticeColours(ColourDepth depth) {
 
 }  // namespace
 
-std::vector<std::string> sizeNoticeLines(int cols, int rows) {
+std::vector<std::string> sizeNoticeLines(int cols, int rows, bool cellsOnly) {
     char size[48];
     std::snprintf(size, sizeof size, "This terminal is %dx%d.", cols, rows);
+    if (cellsOnly)
+        return {
+            "Salspura needs a terminal of at least",
+            "80x50 characters for --fit cells",
+            "(--fit blocks shows it from 20x6).",
+            size,
+        };
     return {
         "Salspura needs a terminal of at least",
-        "80x25 characters (80x50 for every row).",
+        "20x6 characters.",
         size,
     };
 }
 
-void encodeSizeNotice(int cols, int rows, bool synchronizedOutput, ColourDepth depth, std::string& out) {
+void encodeSizeNotice(int cols, int rows, bool synchronizedOutput, ColourDepth depth, std::string& out,
+                      bool cellsOnly) {
     if (synchronizedOutput) out += "\x1b[?2026h";
     out += "\x1b[0m";
     out += noticeColours(depth);
@@ -48,7 +56,7 @@ void encodeSizeNotice(int cols, int rows, bool synchronizedOutput, ColourDepth d
         out += move;
         out += blankLine;
     }
-    const std::vector<std::string> lines = sizeNoticeLines(cols, rows);
+    const std::vector<std::string> lines = sizeNoticeLines(cols, rows, cellsOnly);
     const int count = static_cast<int>(lines.size());
     const int top = rows > count ? (rows - count) / 2 : 0;
     for (int i = 0; i < count && top + i < rows; ++i) {

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "cells/MonotonicClock.h"
 #include "platform/live/SignalWatch.h"
+#include "platform/raster/CellRaster.h"
 #include "platform/terminal/SizeNotice.h"
 #include "platform/terminal/TerminalType.h"
 
@@ -23,6 +25,15 @@ void restoreAtExit() {
 
 // Input is pumped at least this often while the show sleeps.
 constexpr uint32_t kPumpSliceMs = 20;
+// After a pixel frame the terminal is asked for its status (DSR); it answers once it has
+// worked through the frame, and no pixel frame goes out before that answer or this timeout.
+constexpr uint64_t kPixelsAnswerTimeoutMs = 1000;
+constexpr char kStatusQuery[] = "\x1b[5n";
+constexpr char kStatusAnswer[] = "\x1b[0n";
+
+bool inMultiplexer(const std::string& term) {
+    return term.rfind("tmux", 0) == 0 || term.rfind("screen", 0) == 0 || std::getenv("TMUX") != nullptr;
+}
 
 }  // namespace
 
@@ -37,6 +48,7 @@ TerminalPlatform::TerminalPlatform(std::unique_ptr<AudioService> audio, const Te
       device(setup_.inputFd, setup_.outputFd),
       encoder(claimsTrueColour(setup_.colourTerm) ? ColourDepth::TrueColour : ColourDepth::Ansi16, CellLayout::Full),
       audio_(std::move(audio)) {
+    chooseColourDepth();
     if (setup.watchSignals) SignalWatch::install();
     static bool atExitRegistered = false;
     if (!atExitRegistered) {
@@ -134,6 +146,13 @@ void TerminalPlatform::pump(bool refresh) {
     for (;;) {
         const size_t n = device.readAvailable(buffer, sizeof buffer);
         if (n == 0) break;
+        if (probing_) replies_.feed(buffer, n);
+        if (pixelsAwaitAnswer_) {
+            statusTail_.append(buffer, n);
+            if (statusTail_.find(kStatusAnswer) != std::string::npos) pixelsAwaitAnswer_ = false;
+            // Only the end can hold the start of an answer cut in two.
+            if (statusTail_.size() > 8) statusTail_.erase(0, statusTail_.size() - 8);
+        }
         parser.feed(buffer, n, now, events_);
     }
     parser.expire(now, events_);
@@ -143,7 +162,7 @@ void TerminalPlatform::pump(bool refresh) {
         suspendWanted = false;
         suspendNow();
     }
-    if (refresh && entered && haveFrame && (refitWanted || !encoder.valid)) draw();
+    if (refresh && entered && haveFrame && repaintWanted()) draw();
 }
 
 void TerminalPlatform::applyEvent(const InputEvent& e) {
@@ -192,14 +211,27 @@ void TerminalPlatform::open(bool fullScreen) {
     if (device.inputIsTty && device.outputIsTty) probe();
     // Mode 2026 reported as unknown (0) or permanently off (4): no point in wrapping frames.
     synchronizedOutput = syncModeReport != 0 && syncModeReport != 4;
+    findings = replies_.findings();
+    protocol = setup.linuxConsole ? PixelProtocol::None : protocolOf(findings);
+    chooseColourDepth();
+    if (setup.fit != FitMode::Cells) {
+        std::string error;
+        fontReady = loadVgaFont(setup.fontPath, font, error);
+        if (!fontReady) heldNotices.push_back("The picture cannot be fitted to the terminal: " + error + "\n");
+        raster_.assign(static_cast<size_t>(kRasterWidth) * kRasterHeight, 0);
+    }
     keys.releasesReported = kittyOffered;
     modes.title = kTitle;
     modes.kittyKeyboard = kittyOffered;
     modes.blackBackground = !setup.linuxConsole;
+    modes.vgaPalette = colours == ColourMode::Vga;
+    modes.kittyImages = protocol == PixelProtocol::Kitty;
     modes.fullScreen = fullScreen;
     int c = 0;
     int r = 0;
-    if (device.windowSize(c, r) && (c < FrameEncoder::kColumns || r < FrameEncoder::kScreenRows)) {
+    // Only the show's own cells need 80x50; every other fit takes the terminal as it is.
+    if (setup.fit == FitMode::Cells && device.windowSize(c, r) &&
+        (c < FrameEncoder::kColumns || r < FrameEncoder::kScreenRows)) {
         modes.resize = true;
         modes.foundCols = c;
         modes.foundRows = r;
@@ -212,8 +244,24 @@ void TerminalPlatform::open(bool fullScreen) {
     draw();
 }
 
+void TerminalPlatform::chooseColourDepth() {
+    colours = chooseColours(setup.colours, setup.colourTerm, findings);
+    // The Linux console takes no OSC: its palette cannot be set this way.
+    if (colours == ColourMode::Vga && setup.linuxConsole) colours = ColourMode::Ansi16;
+    depth = colours == ColourMode::TrueColour ? ColourDepth::TrueColour
+            : colours == ColourMode::Ansi256  ? ColourDepth::Ansi256
+                                              : ColourDepth::Ansi16;
+    encoder.depth = depth;
+    symbolEncoder.depth = depth;
+}
+
 void TerminalPlatform::probe() {
-    device.writeAll(probeSequence());
+    std::string questions;
+    // The Linux console would print what it does not know; a multiplexer takes APC for a title.
+    const char* term = std::getenv("TERM");
+    if (!setup.linuxConsole) questions = TerminalReplies::questions(!inMultiplexer(term != nullptr ? term : ""));
+    probing_ = true;
+    device.writeAll(questions + probeSequence());
     const uint64_t deadline = monotonicMs() + kProbeTimeoutMs;
     for (;;) {
         pump(false);
@@ -221,6 +269,7 @@ void TerminalPlatform::probe() {
         if (fenceSeen || now >= deadline || pendingSignal() != 0 || device.hungUp) break;
         device.waitForInput(static_cast<int>(deadline - now));
     }
+    probing_ = false;
 }
 
 void TerminalPlatform::enterTerminal() {
@@ -267,21 +316,59 @@ void TerminalPlatform::refit() {
     device.windowSize(c, r);
     cols = c;
     rows = r;
-    if (c >= FrameEncoder::kColumns && r >= FrameEncoder::kScreenRows)
-        fit = Fit::Full;
-    else if (c >= FrameEncoder::kColumns && r >= FrameEncoder::kScreenRows / 2)
-        fit = Fit::Compact;
-    else
-        fit = Fit::Notice;
-    encoder.layout = fit == Fit::Compact ? CellLayout::Compact : CellLayout::Full;
-    encoder.originRow = fit == Fit::Notice ? 0 : (r - encoder.terminalRows()) / 2;
-    encoder.originCol = fit == Fit::Notice ? 0 : (c - FrameEncoder::kColumns) / 2;
+    cellWidth = setup.assumedCellWidth;
+    cellHeight = setup.assumedCellHeight;
+    device.cellPixels(cellWidth, cellHeight);
+    TerminalGeometry geometry{c, r, cellWidth, cellHeight};
+    // Without the font only the cells can be shown.
+    const FitMode mode = fontReady ? setup.fit : FitMode::Cells;
+    plan = planFit(mode, geometry, protocol);
+    if (plan.pixelsRefused && !pixelsRefusalTold_) {
+        pixelsRefusalTold_ = true;
+        heldNotices.push_back(
+            "--fit pixels: this terminal answered for no pixel protocol (kitty graphics, sixel) or did not tell its "
+            "pixel size, so the picture was drawn in symbols.\n");
+    }
+    encoder.layout = CellLayout::Full;
+    encoder.originRow = plan.look == FitPlan::Look::Cells ? plan.originRow : 0;
+    encoder.originCol = plan.look == FitPlan::Look::Cells ? plan.originCol : 0;
     encoder.terminalCols = c;
     encoder.terminalLines = r;
     encoder.synchronizedOutput = synchronizedOutput;
     encoder.invalidate();
+    // Blocks draw the grid; pixels use an empty grid to paint the whole terminal black.
+    const bool blocks = plan.look == FitPlan::Look::Blocks;
+    symbolEncoder.width = blocks ? plan.width : 0;
+    symbolEncoder.height = blocks ? plan.height : 0;
+    symbolEncoder.originRow = plan.originRow;
+    symbolEncoder.originCol = plan.originCol;
+    symbolEncoder.terminalCols = c;
+    symbolEncoder.terminalLines = r;
+    symbolEncoder.synchronizedOutput = synchronizedOutput;
+    symbolEncoder.invalidate();
+    if (blocks) symbols.configure(plan.width, plan.height, depth, protocol == PixelProtocol::Kitty);
+    if (plan.look == FitPlan::Look::Pixels) {
+        pixels.configure(plan, protocol, cellWidth, cellHeight);
+        pixels.synchronizedOutput = synchronizedOutput;
+    }
+    drawnValid_ = false;
+    pixelsAwaitAnswer_ = false;
     noticeShown = false;
     refitWanted = false;
+}
+
+bool TerminalPlatform::repaintWanted() const {
+    if (refitWanted) return true;
+    switch (plan.look) {
+        case FitPlan::Look::Cells:
+            return !encoder.valid;
+        case FitPlan::Look::Blocks:
+        case FitPlan::Look::Pixels:
+            return !symbolEncoder.valid;
+        case FitPlan::Look::Notice:
+            return !noticeShown;
+    }
+    return false;
 }
 
 void TerminalPlatform::present(const uint16_t* cells) {
@@ -295,12 +382,69 @@ void TerminalPlatform::draw() {
     if (!entered) return;
     if (refitWanted) refit();
     frameBytes_.clear();
-    if (fit == Fit::Notice) {
-        if (!noticeShown) encodeSizeNotice(cols, rows, synchronizedOutput, encoder.depth, frameBytes_);
-        noticeShown = true;
-    } else {
-        encoder.encode(lastFrame, frameBytes_);
+    switch (plan.look) {
+        case FitPlan::Look::Notice:
+            if (!noticeShown)
+                encodeSizeNotice(cols, rows, synchronizedOutput, depth, frameBytes_, setup.fit == FitMode::Cells);
+            noticeShown = true;
+            break;
+        case FitPlan::Look::Cells:
+            encoder.encode(lastFrame, frameBytes_);
+            break;
+        case FitPlan::Look::Blocks:
+            drawBlocks();
+            break;
+        case FitPlan::Look::Pixels:
+            drawPixels();
+            return;
     }
+    lastFrameBytes = frameBytes_.size();
+    if (!frameBytes_.empty()) device.writeAll(frameBytes_);
+}
+
+void TerminalPlatform::drawBlocks() {
+    const bool same = drawnValid_ && std::memcmp(drawnFrame_, lastFrame, sizeof lastFrame) == 0;
+    if (!same) {
+        rasterizeCells(lastFrame, font, vgaArgbPalette(), raster_.data(), kRasterWidth, 1);
+        symbols.draw(raster_.data(), kRasterWidth, kRasterHeight);
+        std::memcpy(drawnFrame_, lastFrame, sizeof lastFrame);
+        drawnValid_ = true;
+    }
+    if (same && symbolEncoder.valid) return;
+    symbolEncoder.encode(symbols.cells, frameBytes_);
+}
+
+void TerminalPlatform::drawPixels() {
+    if (!symbolEncoder.valid) {
+        // A repaint: the terminal all black (and kitty's images gone) before every tile is sent.
+        if (protocol == PixelProtocol::Kitty) frameBytes_ += PixelPainter::kittyDeleteAll();
+        symbolEncoder.encode(symbols.cells, frameBytes_);
+        pixels.invalidate();
+        drawnValid_ = false;
+        pixelsAwaitAnswer_ = false;
+    }
+    const uint64_t now = monotonicMs();
+    // A terminal still busy with the last frame is behind: the frames in between are skipped
+    // (the next one sent carries their changes).
+    if (pixelsAwaitAnswer_ && now < pixelsAnswerDeadline_) {
+        lastFrameBytes = frameBytes_.size();
+        if (!frameBytes_.empty()) device.writeAll(frameBytes_);
+        return;
+    }
+    pixelsAwaitAnswer_ = false;
+    const bool same = drawnValid_ && std::memcmp(drawnFrame_, lastFrame, sizeof lastFrame) == 0;
+    if (!same) {
+        pixels.encode(lastFrame, font, frameBytes_);
+        std::memcpy(drawnFrame_, lastFrame, sizeof lastFrame);
+        drawnValid_ = true;
+        if (pixels.tilesSent > 0) {
+            frameBytes_ += kStatusQuery;
+            pixelsAwaitAnswer_ = true;
+            pixelsAnswerDeadline_ = now + kPixelsAnswerTimeoutMs;
+            statusTail_.clear();
+        }
+    }
+    lastFrameBytes = frameBytes_.size();
     if (!frameBytes_.empty()) device.writeAll(frameBytes_);
 }
 
@@ -323,11 +467,14 @@ int openControllingTerminal() {
 
 }  // namespace
 
-std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio, std::string& error) {
+std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio, std::string& error,
+                                                       FitMode fit, ColourMode colours) {
     const char* term = std::getenv("TERM");
     error = terminalTypeProblem(term != nullptr ? term : "", terminfoDirectories());
     if (!error.empty()) return nullptr;
     TerminalSetup setup;
+    setup.fit = fit;
+    setup.colours = colours;
     const char* colourTerm = std::getenv("COLORTERM");
     if (colourTerm != nullptr) setup.colourTerm = colourTerm;
     setup.linuxConsole = std::string(term != nullptr ? term : "").rfind("linux", 0) == 0;

@@ -1,8 +1,11 @@
 // The show in a text terminal (xterm-like terminals, tmux, the Linux console).
 // Features:
-// - the 80x50 cells as UTF-8 glyphs in 16 ANSI or 24-bit colours (COLORTERM), only the cells
-//   that changed each frame; centred in a bigger terminal with the margins painted black;
-//   two rows per line (half blocks) from 80x25; a notice naming the size needed below that;
+// - fitted to the terminal (--fit): the 80x50 cells as UTF-8 glyphs (from 80x50), the VGA
+//   picture in libchafa symbols at any size from 20x6 (aspect 4:3 from the cell's pixel size),
+//   or in pixels through kitty graphics or sixel when the terminal answers for one; only what
+//   changed each frame is sent; margins painted black; a notice naming the size needed below;
+// - colours (--colours) in 16 ANSI, 256, 24-bit, or 16 with the palette set to VGA (OSC 4, put
+//   back with OSC 104 on every way out); auto: COLORTERM, then the terminal's answers, else 256;
 // - keys from raw input (xterm, Linux console, kitty keyboard protocol with real releases),
 //   read from /dev/tty when standard input is not a terminal; Ctrl+C and Ctrl+Z work;
 // - the start-up question as a one-key prompt; notices held back until the terminal is back;
@@ -12,7 +15,8 @@
 // LIMITATIONS:
 // - Without release reports (anything but the kitty protocol) a key reads as down for 100 ms
 //   after each press or auto-repeat: terminals send presses, not key states.
-// - Colours are the terminal's: with 16 colours its own palette is shown, not the VGA one.
+// - With 16 colours (not vga) the terminal's own palette is shown, not the VGA one.
+// - Pixels need the cell's pixel size from TIOCGWINSZ; sixel colours are within 1% of VGA.
 // - Full screen, resizing and the title are requests (CSI 10;1t, CSI 8;r;c t, OSC 0) that a
 //   terminal may ignore; nothing tells whether it obeyed, so sizes are re-read on SIGWINCH.
 // - Margins are painted only where the terminal erases and writes with the current colours.
@@ -34,14 +38,17 @@
 #include "platform/terminal/TerminalModes.h"
 #include "platform/terminal/TerminalSetup.h"
 #include "platform/terminal/TtyDevice.h"
+#include "platform/terminal/fit/FitPlan.h"
+#include "platform/terminal/fit/PixelPainter.h"
+#include "platform/terminal/fit/SymbolEncoder.h"
+#include "platform/terminal/fit/SymbolPicture.h"
+#include "platform/terminal/fit/TerminalReplies.h"
 
 class TerminalPlatform : public LivePlatform, public Presenter {
 public:
     static constexpr const char* kTitle = "Brakmo presents Salspura :V";
     // The longest wait for the terminal to answer the start-up queries.
     static constexpr uint32_t kProbeTimeoutMs = 500;
-
-    enum class Fit { Full, Compact, Notice };
 
     TerminalPlatform(std::unique_ptr<AudioService> audio, const TerminalSetup& setup);
     ~TerminalPlatform() override;
@@ -85,14 +92,29 @@ public:
     bool fenceSeen = false;
     int syncModeReport = -1;
     bool synchronizedOutput = true;
+    TerminalFindings findings;
+    PixelProtocol protocol = PixelProtocol::None;
+    // The colours chosen (never Auto after open) and the depth the bytes are written in.
+    ColourMode colours = ColourMode::Ansi16;
+    ColourDepth depth = ColourDepth::Ansi16;
 
     // The terminal is in the show's modes (alternate screen and the rest).
     bool entered = false;
     bool opened = false;
     bool restored = false;
-    Fit fit = Fit::Full;
+    FitPlan plan;
     int cols = 80;
     int rows = 50;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    // The picture fitted in symbols, and the pixels; the font both draw with.
+    SymbolPicture symbols;
+    SymbolEncoder symbolEncoder;
+    PixelPainter pixels;
+    VgaFont font;
+    bool fontReady = false;
+    // Bytes written by the last frame (for measurements).
+    size_t lastFrameBytes = 0;
     bool refitWanted = true;
     bool noticeShown = false;
     bool haveFrame = false;
@@ -111,11 +133,27 @@ private:
     void suspendNow();
     void refit();
     void draw();
+    void drawBlocks();
+    void drawPixels();
+    bool repaintWanted() const;
+    void chooseColourDepth();
     void printPrompt(const std::string& text, const std::string& caption) const;
 
     std::unique_ptr<AudioService> audio_;
     std::vector<InputEvent> events_;
     std::string frameBytes_;
+    std::vector<uint32_t> raster_;
+    TerminalReplies replies_;
+    bool probing_ = false;
+    bool pixelsRefusalTold_ = false;
+    // A frame the fitted looks have already drawn (the show often repeats one).
+    uint16_t drawnFrame_[kScreenCells] = {};
+    bool drawnValid_ = false;
+    // Pixels: the status asked after the last frame has not been answered yet (until the
+    // deadline, monotonic ms); the input read meanwhile, searched for the answer.
+    bool pixelsAwaitAnswer_ = false;
+    uint64_t pixelsAnswerDeadline_ = 0;
+    std::string statusTail_;
     bool asking_ = false;
     bool promptSpoiled_ = false;
 };
@@ -123,7 +161,9 @@ private:
 // The live terminal: standard output, keys from standard input or, when that is not a
 // terminal, from /dev/tty; COLORTERM from the environment; signals watched. nullptr with error
 // set when TERM names no terminal this program can drive or no terminal can be read.
-std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio, std::string& error);
+std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio, std::string& error,
+                                                       FitMode fit = FitMode::Auto,
+                                                       ColourMode colours = ColourMode::Auto);
 // A terminal on the given descriptors (tests, pseudo-terminals).
 std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio, const TerminalSetup& setup);
 

@@ -47,6 +47,15 @@ bool TtyDevice::windowSize(int& cols, int& rows) const {
     return true;
 }
 
+bool TtyDevice::cellPixels(int& width, int& height) const {
+    winsize ws{};
+    if (ioctl(outputFd, TIOCGWINSZ, &ws) != 0 && (modeFd < 0 || ioctl(modeFd, TIOCGWINSZ, &ws) != 0)) return false;
+    if (ws.ws_col == 0 || ws.ws_row == 0 || ws.ws_xpixel < ws.ws_col || ws.ws_ypixel < ws.ws_row) return false;
+    width = ws.ws_xpixel / ws.ws_col;
+    height = ws.ws_ypixel / ws.ws_row;
+    return true;
+}
+
 void TtyDevice::writeAll(const char* data, size_t size) const {
     while (size > 0) {
         const ssize_t n = write(outputFd, data, size);

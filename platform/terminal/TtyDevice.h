@@ -20,6 +20,9 @@ public:
     void reapplyRaw();
     // The window size in character cells; false when it cannot be told.
     bool windowSize(int& cols, int& rows) const;
+    // One cell's size in pixels (the window's pixel size over its cells); false when the
+    // terminal does not fill that in.
+    bool cellPixels(int& width, int& height) const;
     // Writes everything, retrying short writes and interrupted calls; gives up on errors.
     void writeAll(const char* data, size_t size) const;
     void writeAll(const std::string& text) const { writeAll(text.data(), text.size()); }

@@ -111,6 +111,13 @@ TEST(CommandLine, UsageErrorsAreReported) {
         {"--keys", "F5@1"},
         {"--format", "png"},
         {"--record", "x", "--start-beat", "3"},
+        // Terminal choices: known words only, and not for a recording.
+        {"--fit", "big"},
+        {"--fit"},
+        {"--colours", "24bit"},
+        {"--colours", "VGA"},
+        {"--record", "x", "--fit", "blocks"},
+        {"--record", "x", "--colours", "vga"},
     };
     for (const auto& words : bad) {
         bool ok = true;
@@ -118,6 +125,29 @@ TEST(CommandLine, UsageErrorsAreReported) {
         parse(words, ok, error);
         EXPECT_FALSE(ok) << words[0];
         EXPECT_FALSE(error.empty()) << words[0];
+    }
+}
+
+TEST(CommandLine, TerminalFitAndColours) {
+    const struct {
+        std::vector<const char*> words;
+        FitMode fit;
+        ColourMode colours;
+    } cases[] = {
+        {{}, FitMode::Auto, ColourMode::Auto},
+        {{"--fit", "blocks"}, FitMode::Blocks, ColourMode::Auto},
+        {{"--fit=pixels", "--colours=vga"}, FitMode::Pixels, ColourMode::Vga},
+        {{"--colours", "256", "--fit", "cells"}, FitMode::Cells, ColourMode::Ansi256},
+        {{"--colours", "truecolor"}, FitMode::Auto, ColourMode::TrueColour},
+        {{"--colours", "16"}, FitMode::Auto, ColourMode::Ansi16},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        std::string error;
+        const Options o = parse(c.words, ok, error);
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(o.fit, c.fit);
+        EXPECT_EQ(o.colours, c.colours);
     }
 }
 

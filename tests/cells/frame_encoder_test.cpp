@@ -62,7 +62,7 @@ TEST(FrameEncoder, ReplayedOutputShowsEveryFrameExactly) {
         TerminalModel model(k.termCols, k.termRows);
         model.autowrap = false;
         const bool compact = k.layout == CellLayout::Compact;
-        const int black = k.depth == ColourDepth::TrueColour ? TerminalModel::kDirect : 0;
+        const int black = k.depth == ColourDepth::TrueColour ? 16 : 0;
         for (const ScriptFrame& frame : encoderScript(7)) {
             SCOPED_TRACE(frame.name);
             std::string out;
@@ -274,9 +274,9 @@ TEST(FrameEncoder, RepaintsPaintTheMarginsBlackAndFramesLeaveThemAlone) {
     };
     const MarginCase cases[] = {
         {"100x60, 16 colours", 100, 60, ColourDepth::Ansi16, CellLayout::Full, 0},
-        {"101x51, 24-bit", 101, 51, ColourDepth::TrueColour, CellLayout::Full, TerminalModel::kDirect},
+        {"101x51, 24-bit", 101, 51, ColourDepth::TrueColour, CellLayout::Full, 16},
         {"200x40 compact, 16 colours", 200, 40, ColourDepth::Ansi16, CellLayout::Compact, 0},
-        {"81x25 compact, 24-bit", 81, 25, ColourDepth::TrueColour, CellLayout::Compact, TerminalModel::kDirect},
+        {"81x25 compact, 24-bit", 81, 25, ColourDepth::TrueColour, CellLayout::Compact, 16},
     };
     for (const MarginCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -315,6 +315,45 @@ TEST(FrameEncoder, RepaintsPaintTheMarginsBlackAndFramesLeaveThemAlone) {
                 if (!inPicture(r, c) && blank.at(r, c).bg != TerminalModel::kDefault) ++touched;
         EXPECT_EQ(touched, 0);
     }
+}
+
+TEST(ColourForms, EachDepthWritesTheCheapestFormItCanShow) {
+    const struct {
+        const char* name;
+        Rgb rgb;
+        bool background;
+        ColourDepth depth;
+        const char* want;
+    } cases[] = {
+        {"24-bit black is xterm's fixed 16", {0, 0, 0}, false, ColourDepth::TrueColour, "38;5;16"},
+        {"24-bit white is xterm's fixed 231", {255, 255, 255}, true, ColourDepth::TrueColour, "48;5;231"},
+        {"24-bit brown has no exact entry", {170, 85, 0}, false, ColourDepth::TrueColour, "38;2;170;85;0"},
+        {"a cube colour in 24-bit", {95, 135, 175}, false, ColourDepth::TrueColour, "38;5;67"},
+        {"256: brown is the nearest cube entry", {170, 85, 0}, false, ColourDepth::Ansi256, "38;5;130"},
+        {"256: dark grey is on the grey ramp", {85, 85, 85}, true, ColourDepth::Ansi256, "48;5;240"},
+        {"16: brown is ANSI yellow", {170, 85, 0}, false, ColourDepth::Ansi16, "33"},
+        {"16: a near colour takes the nearest VGA one", {250, 90, 80}, true, ColourDepth::Ansi16, "101"},
+    };
+    for (const auto& k : cases) {
+        std::string out;
+        appendSgrColour(out, k.rgb, k.background, k.depth);
+        EXPECT_EQ(out, k.want) << k.name;
+    }
+}
+
+TEST(ColourForms, TwentyFourBitFramesCostLessThanBefore) {
+    // A frame of black and white text: each colour change is 3 to 8 bytes shorter than 38;2.
+    std::vector<uint16_t> cells(80 * 50);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = makeCell('a' + i % 26, i % 2 ? 15 : 0, i % 2 ? 0 : 15);
+    FrameEncoder encoder(ColourDepth::TrueColour, CellLayout::Full);
+    std::string out;
+    encoder.encode(cells.data(), out);
+    EXPECT_EQ(out.find("38;2;"), std::string::npos);
+    EXPECT_EQ(out.find("48;2;"), std::string::npos);
+    TerminalModel model(80, 50);
+    model.feed(out);
+    for (int r = 0; r < 50; ++r)
+        for (int c = 0; c < 80; ++c) ASSERT_EQ(lookInModel(model, r, c, false), lookOfCell(cells[r * 80 + c]));
 }
 
 }  // namespace

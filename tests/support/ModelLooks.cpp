@@ -26,6 +26,9 @@ CellLook halves(int top, int bottom) {
 
 int vgaColourOf(int modelColour) {
     if (modelColour >= 0 && modelColour < 16) return kAnsiToVga[modelColour];
+    // The two VGA colours xterm's fixed 256 entries hold exactly: black and white.
+    if (modelColour == 16) return 0;
+    if (modelColour == 231) return 15;
     if (modelColour >= TerminalModel::kDirect) {
         for (int v = 0; v < 16; ++v)
             if (kVgaRgb[v] == (modelColour & 0xFFFFFF)) return v;

@@ -1,6 +1,7 @@
 #include "tests/support/TerminalModel.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -71,6 +72,7 @@ size_t TerminalModel::step(size_t pos) {
         const char next = s[pos + 1];
         if (next == '[') return csi(pos);
         if (next == ']') return osc(pos);
+        if (next == 'P' || next == '_') return stringControl(pos);
         if (next == '7') {
             savedRow_ = cursorRow;
             savedCol_ = cursorCol;
@@ -146,9 +148,36 @@ size_t TerminalModel::osc(size_t pos) {
             defaultBackground = body.substr(3);
         else if (body == "111")
             defaultBackground.clear();
+        else if (body == "104") {
+            palette.clear();
+            ++paletteResets;
+        } else if (body.rfind("4;", 0) == 0) {
+            // 4;index;spec;index;spec...
+            size_t at = 2;
+            while (at < body.size()) {
+                const size_t semi = body.find(';', at);
+                if (semi == std::string::npos) break;
+                const int index = std::atoi(body.substr(at, semi - at).c_str());
+                size_t end = body.find(';', semi + 1);
+                if (end == std::string::npos) end = body.size();
+                palette[index] = body.substr(semi + 1, end - semi - 1);
+                at = end + 1;
+            }
+        }
         else
             errors.push_back("unknown OSC " + body);
         return end - pos;
+    }
+    return 0;
+}
+
+size_t TerminalModel::stringControl(size_t pos) {
+    const std::string& s = buffer_;
+    for (size_t i = pos + 2; i < s.size(); ++i) {
+        if (s[i] != 0x1B) continue;
+        if (i + 1 >= s.size()) return 0;
+        strings.push_back(s.substr(pos + 1, i - pos - 1));
+        return i + 2 - pos;
     }
     return 0;
 }

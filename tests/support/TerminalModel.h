@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     std::vector<std::string> windowOps;
     // Queries seen: "?u" (kitty flags), "?2026$p" (DECRQM), "c" (DA1).
     std::vector<std::string> queries;
+    // Palette entries set by OSC 4 (index to its colour text); OSC 104 empties it.
+    std::map<int, std::string> palette;
+    int paletteResets = 0;
+    // DCS and APC strings seen, from the P or _ after ESC up to ST: "P+q524742", "_Gi=31...".
+    std::vector<std::string> strings;
     // C0 bytes other than ESC, and DEL, whatever their use.
     int controlBytes = 0;
     std::vector<std::string> errors;
@@ -61,6 +67,7 @@ private:
     size_t step(size_t pos);
     size_t csi(size_t pos);
     size_t osc(size_t pos);
+    size_t stringControl(size_t pos);
     void print(uint32_t codePoint);
     void sgr(const std::vector<int>& params);
     void setMode(const std::string& params, bool on);

@@ -58,6 +58,20 @@ bool waitFor(const std::function<bool()>& condition, int seconds) {
     return condition();
 }
 
+// UTF-8 to code points (the pane's text is well formed).
+std::u32string utf32(const std::string& s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+        for (size_t k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out += cp;
+        i += n;
+    }
+    return out;
+}
+
 int visibleCharacters(const std::string& screen) {
     int n = 0;
     for (char ch : screen)
@@ -90,6 +104,9 @@ public:
         return out;
     }
     void keys(const std::string& k) { run(tmux("send-keys -t show " + k)); }
+    void resize(int cols, int rows) {
+        run(tmux("resize-window -t show -x " + std::to_string(cols) + " -y " + std::to_string(rows)));
+    }
 
 private:
     std::string tmux(const std::string& args) const { return "LC_ALL=C.UTF-8 tmux -L " + name_ + " " + args; }
@@ -110,7 +127,7 @@ pid_t showPid(Tmux& t) {
     return static_cast<pid_t>(std::atoi(children.c_str()));
 }
 
-enum class Look { Full, Compact, Notice };
+enum class Look { Full, Blocks, Notice };
 enum class Ending { Escape, CtrlC, Term, Hup };
 
 struct ShowCase {
@@ -118,21 +135,37 @@ struct ShowCase {
     int cols;
     int rows;
     const char* colourTerm;
+    const char* options;
     Look look;
+    // Notice: a text the notice must hold.
+    const char* noticeText;
     Ending ending;
     int status;
 };
 
 const ShowCase kShows[] = {
-    {"80x50, Escape", 80, 50, "", Look::Full, Ending::Escape, 0},
-    {"80x50 in 24-bit colour, Escape", 80, 50, "truecolor", Look::Full, Ending::Escape, 0},
-    {"80x30 compact, Escape", 80, 30, "", Look::Compact, Ending::Escape, 0},
-    {"60x20 size notice, Escape", 60, 20, "", Look::Notice, Ending::Escape, 0},
-    {"80x24 size notice, Escape", 80, 24, "", Look::Notice, Ending::Escape, 0},
-    {"80x50, Ctrl+C", 80, 50, "", Look::Full, Ending::CtrlC, 128 + SIGINT},
-    {"80x50, SIGTERM", 80, 50, "", Look::Full, Ending::Term, 128 + SIGTERM},
-    {"100x40 compact, SIGHUP", 100, 40, "24bit", Look::Compact, Ending::Hup, 128 + SIGHUP},
+    {"80x50, Escape", 80, 50, "", "", Look::Full, "", Ending::Escape, 0},
+    {"80x50 in 24-bit colour, Escape", 80, 50, "truecolor", "", Look::Full, "", Ending::Escape, 0},
+    {"80x30 blocks, Escape", 80, 30, "", "", Look::Blocks, "", Ending::Escape, 0},
+    {"60x20 blocks, Escape", 60, 20, "", "", Look::Blocks, "", Ending::Escape, 0},
+    {"80x24 blocks, Escape", 80, 24, "", "", Look::Blocks, "", Ending::Escape, 0},
+    {"20x6 blocks, Escape", 20, 6, "", "", Look::Blocks, "", Ending::Escape, 0},
+    {"80x24 blocks in vga colours, Escape", 80, 24, "", "--colours vga", Look::Blocks, "", Ending::Escape, 0},
+    {"19x5 size notice, Escape", 19, 5, "", "", Look::Notice, "20x6", Ending::Escape, 0},
+    {"80x24 cells asked for: size notice, Escape", 80, 24, "", "--fit cells", Look::Notice, "80x50", Ending::Escape,
+     0},
+    {"80x50, Ctrl+C", 80, 50, "", "", Look::Full, "", Ending::CtrlC, 128 + SIGINT},
+    {"80x50, SIGTERM", 80, 50, "", "", Look::Full, "", Ending::Term, 128 + SIGTERM},
+    {"100x40 blocks, SIGHUP", 100, 40, "24bit", "", Look::Blocks, "", Ending::Hup, 128 + SIGHUP},
 };
+
+// Block elements (U+2580-U+259F) and other symbols the fitted picture is drawn with.
+int blockSymbols(const std::string& screen) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < screen.size(); ++i)
+        if (screen[i] == '\xE2' && (screen[i + 1] == '\x96' || screen[i + 1] == '\x97')) ++n;
+    return n;
+}
 
 bool haveTmux() {
     return std::system("tmux -V >/dev/null 2>&1") == 0;
@@ -149,7 +182,8 @@ TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
         // No start-up wait: the screen (notice included) is shown from the start, and an Escape
         // during the wait would only skip it.
         Tmux show(k.cols, k.rows,
-                  showCommand(k.colourTerm, "-1 x") + "; echo $? > " + quote(statusFile) + "; sleep 30");
+                  showCommand(k.colourTerm, std::string("-1 x ") + k.options) + "; echo $? > " + quote(statusFile) +
+                      "; sleep 30");
         ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
         EXPECT_EQ(show.format("#{cursor_flag}"), "0");
         EXPECT_EQ(show.format("#{pane_title}"), kCaption);
@@ -157,10 +191,10 @@ TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
         const bool shown = waitFor(
             [&] {
                 screen = show.capture();
-                if (k.look == Look::Notice) return screen.find("80x25") != std::string::npos;
-                if (k.look == Look::Compact)
-                    return screen.find("\xE2\x96\x80") != std::string::npos ||
-                           screen.find("\xE2\x96\x84") != std::string::npos;
+                if (k.look == Look::Notice)
+                    return screen.find(k.noticeText) != std::string::npos && blockSymbols(screen) == 0;
+                // A picture, not a few stray symbols: a fifth of the smallest picture's cells.
+                if (k.look == Look::Blocks) return blockSymbols(screen) >= 20;
                 return visibleCharacters(screen) >= 10;
             },
             20);
@@ -181,6 +215,50 @@ TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
         EXPECT_EQ(after.find("\xE2\x96"), std::string::npos) << after;
         unlink(statusFile.c_str());
     }
+}
+
+TEST(ShowInTmux, AResizeStormAcrossTheLooksLeavesNothingBehind) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string statusFile = "/tmp/salspura-e2e-storm-" + std::to_string(getpid());
+    unlink(statusFile.c_str());
+    // The dancer: a busy picture, so a stale cell anywhere would show.
+    Tmux show(120, 60,
+              showCommand("", "-1 x --start-beat 110") + "; echo $? > " + quote(statusFile) + "; sleep 30");
+    ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
+    // The dancer's cells are coloured blanks; a little time for the first frames.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Cells (80x50 and up), symbols, the notice (below 20x6), back and forth, faster than frames.
+    const int sizes[][2] = {{80, 50}, {200, 60}, {20, 6},  {19, 5},  {100, 50}, {60, 20}, {150, 30},
+                            {80, 24}, {12, 4},   {90, 55}, {30, 10}, {160, 50}, {40, 12}, {100, 24}};
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& size : sizes) {
+            show.resize(size[0], size[1]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15 + 10 * round));
+        }
+    }
+    // 100x24 with cells of unknown pixel size (1:2): the picture is 64x24 from column 18.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string screen;
+    const auto clean = [&] {
+        screen = show.capture();
+        std::istringstream lines(screen);
+        std::string line;
+        int row = 0;
+        bool ok = true;
+        while (std::getline(lines, line) && row < 24) {
+            // capture-pane drops trailing blanks; a margin cell is a blank in either case.
+            const std::u32string cells = utf32(line);
+            for (size_t c = 0; c < cells.size(); ++c)
+                if ((c < 18 || c >= 82) && cells[c] != U' ') ok = false;
+            ++row;
+        }
+        return ok && row == 24 && blockSymbols(screen) >= 200 && screen.find("Salspura needs") == std::string::npos;
+    };
+    EXPECT_TRUE(waitFor(clean, 5)) << screen;
+    show.keys("Escape");
+    ASSERT_TRUE(waitFor([&] { return !readFile(statusFile).empty(); }, 15));
+    EXPECT_EQ(std::atoi(readFile(statusFile).c_str()), 0);
+    unlink(statusFile.c_str());
 }
 
 TEST(ShowInTmux, SuspendAndResumeFromAShell) {

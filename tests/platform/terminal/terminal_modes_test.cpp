@@ -113,11 +113,39 @@ TEST(SizeNotice, CentredAndCutToFitOnTheShowsBlack) {
 }
 
 TEST(SizeNotice, NamesTheSizeNeededAndTheSizeThere) {
-    std::string all;
-    for (const std::string& line : sizeNoticeLines(60, 20)) all += line + "\n";
-    EXPECT_NE(all.find("80x25"), std::string::npos);
-    EXPECT_NE(all.find("80x50"), std::string::npos);
-    EXPECT_NE(all.find("60x20"), std::string::npos);
+    const struct {
+        bool cellsOnly;
+        const char* needed;
+        const char* other;
+    } cases[] = {{false, "20x6", "80x50"}, {true, "80x50", "--fit blocks"}};
+    for (const auto& k : cases) {
+        std::string all;
+        for (const std::string& line : sizeNoticeLines(19, 5, k.cellsOnly)) all += line + "\n";
+        EXPECT_NE(all.find(k.needed), std::string::npos) << all;
+        EXPECT_NE(all.find("19x5"), std::string::npos) << all;
+        EXPECT_EQ(all.find(k.other) != std::string::npos, k.cellsOnly) << all;
+    }
+}
+
+TEST(TerminalModes, VgaPaletteSetOnEntryAndResetOnLeaving) {
+    TerminalModes modes;
+    modes.vgaPalette = true;
+    TerminalModel model(80, 50);
+    model.feed(enterSequence(modes));
+    EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+    ASSERT_EQ(model.palette.size(), 16u);
+    // ANSI 3 (yellow on the terminal) shows VGA brown, ANSI 4 VGA blue, ANSI 11 bright yellow.
+    EXPECT_EQ(model.palette[3], "rgb:aa/55/00");
+    EXPECT_EQ(model.palette[4], "rgb:00/00/aa");
+    EXPECT_EQ(model.palette[11], "rgb:ff/ff/55");
+    model.feed(leaveSequence(modes));
+    EXPECT_TRUE(model.palette.empty());
+    EXPECT_EQ(model.paletteResets, 1);
+    // Without the choice the palette is never touched.
+    TerminalModel plain(80, 50);
+    plain.feed(enterSequence(TerminalModes{}) + leaveSequence(TerminalModes{}));
+    EXPECT_EQ(plain.paletteResets, 0);
+    EXPECT_TRUE(plain.palette.empty());
 }
 
 }  // namespace

@@ -21,12 +21,15 @@
 namespace {
 
 std::unique_ptr<TerminalPlatform> platformOn(PtyTerminal& term, const std::string& colourTerm = "",
-                                             bool watchSignals = false) {
+                                             bool watchSignals = false, FitMode fit = FitMode::Auto) {
     TerminalSetup setup;
     setup.inputFd = term.slaveFd();
     setup.outputFd = term.slaveFd();
     setup.colourTerm = colourTerm;
     setup.watchSignals = watchSignals;
+    setup.fit = fit;
+    // Without COLORTERM: the 16 ANSI colours these tests read back exactly.
+    if (colourTerm.empty()) setup.colours = ColourMode::Ansi16;
     return makeTerminalPlatform(ScriptedAudio::silent(), setup);
 }
 
@@ -52,7 +55,7 @@ void makeRaw(int fd) {
     tcsetattr(fd, TCSANOW, &t);
 }
 
-enum class Fit { Full, Compact, Notice };
+enum class Fit { Full, Blocks, Notice };
 
 struct SizeCase {
     const char* name;
@@ -60,20 +63,28 @@ struct SizeCase {
     int rows;
     const char* colourTerm;
     bool kitty;
+    FitMode asked;
     Fit fit;
     int originRow;
     int originCol;
+    // Blocks: the grid's size (4:3 with 1:2 cells, as no pixel size is told).
+    int width;
+    int height;
 };
 
 const SizeCase kSizes[] = {
-    {"80x50, 16 colours", 80, 50, "", false, Fit::Full, 0, 0},
-    {"80x50, 24-bit, kitty keyboard", 80, 50, "truecolor", true, Fit::Full, 0, 0},
-    {"100x60, centred", 100, 60, "24bit", false, Fit::Full, 5, 10},
-    {"80x30, compact", 80, 30, "", false, Fit::Compact, 2, 0},
-    {"80x25, compact", 80, 25, "truecolor", false, Fit::Compact, 0, 0},
-    {"200x49, compact and centred", 200, 49, "", true, Fit::Compact, 12, 60},
-    {"60x20, size notice", 60, 20, "", false, Fit::Notice, 0, 0},
-    {"80x24, size notice", 80, 24, "", false, Fit::Notice, 0, 0},
+    {"80x50, 16 colours", 80, 50, "", false, FitMode::Auto, Fit::Full, 0, 0, 80, 50},
+    {"80x50, 24-bit, kitty keyboard", 80, 50, "truecolor", true, FitMode::Auto, Fit::Full, 0, 0, 80, 50},
+    {"100x60, centred", 100, 60, "24bit", false, FitMode::Auto, Fit::Full, 5, 10, 80, 50},
+    {"80x30, blocks", 80, 30, "", false, FitMode::Auto, Fit::Blocks, 0, 0, 80, 30},
+    {"80x25, blocks in 24-bit", 80, 25, "truecolor", false, FitMode::Auto, Fit::Blocks, 0, 7, 66, 25},
+    {"200x49, blocks centred", 200, 49, "", true, FitMode::Auto, Fit::Blocks, 0, 35, 130, 49},
+    {"80x24, blocks", 80, 24, "", false, FitMode::Auto, Fit::Blocks, 0, 8, 64, 24},
+    {"20x6, blocks", 20, 6, "", false, FitMode::Auto, Fit::Blocks, 0, 2, 16, 6},
+    {"100x60 asked for blocks", 100, 60, "", false, FitMode::Blocks, Fit::Blocks, 11, 0, 100, 38},
+    {"19x6, size notice", 19, 6, "", false, FitMode::Auto, Fit::Notice, 0, 0, 0, 0},
+    {"60x20 asked for cells, size notice", 60, 20, "", false, FitMode::Cells, Fit::Notice, 0, 0, 0, 0},
+    {"80x49 asked for cells, size notice", 80, 49, "", false, FitMode::Cells, Fit::Notice, 0, 0, 0, 0},
 };
 
 TEST(TerminalSession, ShowsFramesAndLeavesTheTerminalAsFound) {
@@ -82,7 +93,7 @@ TEST(TerminalSession, ShowsFramesAndLeavesTheTerminalAsFound) {
         PtyTerminal term(k.cols, k.rows, {k.kitty, true, true});
         termios before{};
         tcgetattr(term.slaveFd(), &before);
-        auto p = platformOn(term, k.colourTerm);
+        auto p = platformOn(term, k.colourTerm, false, k.asked);
         p->presenter().open(false);
         const std::vector<ScriptFrame> frames = encoderScript(3);
         for (size_t f = 0; f < 3; ++f) {
@@ -98,27 +109,38 @@ TEST(TerminalSession, ShowsFramesAndLeavesTheTerminalAsFound) {
                 if (k.fit == Fit::Notice) {
                     std::string screen;
                     for (int r = 0; r < m.rows; ++r) screen += m.rowText(r) + "\n";
-                    EXPECT_NE(screen.find("80x25"), std::string::npos);
+                    const bool cells = k.asked == FitMode::Cells;
+                    EXPECT_NE(screen.find(cells ? "80x50" : "20x6"), std::string::npos) << screen;
                     return;
                 }
-                const bool compact = k.fit == Fit::Compact;
                 int wrong = 0;
-                for (int r = 0; r < (compact ? 25 : 50); ++r)
-                    for (int c = 0; c < 80; ++c) {
-                        const auto& cells = frames[f].cells;
-                        const CellLook want = compact ? lookOfPair(cells[2 * r * 80 + c], cells[(2 * r + 1) * 80 + c])
-                                                      : lookOfCell(cells[r * 80 + c]);
-                        if (lookInModel(m, k.originRow + r, k.originCol + c, compact) != want) ++wrong;
-                    }
+                if (k.fit == Fit::Full) {
+                    for (int r = 0; r < 50; ++r)
+                        for (int c = 0; c < 80; ++c) {
+                            const auto& cells = frames[f].cells;
+                            if (lookInModel(m, k.originRow + r, k.originCol + c, false) != lookOfCell(cells[r * 80 + c]))
+                                ++wrong;
+                        }
+                } else {
+                    // Every symbol of the grid is drawn in colours of its own, none left to the
+                    // terminal's defaults.
+                    for (int r = 0; r < k.height; ++r)
+                        for (int c = 0; c < k.width; ++c) {
+                            const TerminalModel::Cell& cell = m.at(k.originRow + r, k.originCol + c);
+                            if (cell.bg == TerminalModel::kDefault ||
+                                (cell.codePoint != ' ' && cell.fg == TerminalModel::kDefault))
+                                ++wrong;
+                        }
+                }
                 EXPECT_EQ(wrong, 0) << "frame " << f;
                 // The margins show the show's black, not the terminal's own background.
-                const int black = claimsTrueColour(k.colourTerm) ? TerminalModel::kDirect : 0;
+                const int black = claimsTrueColour(k.colourTerm) ? 16 : 0;
                 int margins = 0;
                 for (int r = 0; r < m.rows; ++r)
                     for (int c = 0; c < m.cols; ++c) {
-                        const bool inside = r >= k.originRow && r < k.originRow + (compact ? 25 : 50) &&
-                                            c >= k.originCol && c < k.originCol + 80;
-                        if (!inside && m.at(r, c).bg != black) ++margins;
+                        const bool inside = r >= k.originRow && r < k.originRow + k.height && c >= k.originCol &&
+                                            c < k.originCol + k.width;
+                        if (!inside && (m.at(r, c).bg != black || m.at(r, c).codePoint != ' ')) ++margins;
                     }
                 EXPECT_EQ(margins, 0) << "frame " << f;
             });
@@ -134,8 +156,9 @@ TEST(TerminalSession, ShowsFramesAndLeavesTheTerminalAsFound) {
             EXPECT_FALSE(m.synchronizedUpdate);
             EXPECT_EQ(m.titleDepth, 0);
             EXPECT_EQ(m.kittyFlagDepth, 0);
+            // Only the show's own cells ask the terminal to grow.
             const bool small = k.cols < 80 || k.rows < 50;
-            if (small) {
+            if (small && k.asked == FitMode::Cells) {
                 const std::string want =
                     std::to_string(k.rows > 50 ? k.rows : 50) + ";" + std::to_string(k.cols > 80 ? k.cols : 80);
                 ASSERT_EQ(m.windowOps.size(), 2u);
@@ -298,20 +321,19 @@ TEST(TerminalSession, SignalsResizeResumeAndEnd) {
     term.resize(80, 30);
     raise(SIGWINCH);
     p->presenter().present(frames[2].cells.data());
+    // The picture in symbols over the whole 80x30, every cell in colours of its own.
     term.inspect([&](const TerminalModel& m) {
-        for (int r = 0; r < 25; ++r)
-            for (int c = 0; c < 80; ++c)
-                ASSERT_EQ(lookInModel(m, 2 + r, c, true),
-                          lookOfPair(frames[2].cells[2 * r * 80 + c], frames[2].cells[(2 * r + 1) * 80 + c]));
+        for (int r = 0; r < 30; ++r)
+            for (int c = 0; c < 80; ++c) ASSERT_NE(m.at(r, c).bg, TerminalModel::kDefault) << r << "," << c;
     });
 
-    term.resize(50, 10);
+    term.resize(50, 5);
     raise(SIGWINCH);
     p->presenter().present(frames[3].cells.data());
     term.inspect([](const TerminalModel& m) {
         std::string screen;
         for (int r = 0; r < m.rows; ++r) screen += m.rowText(r);
-        EXPECT_NE(screen.find("50x10"), std::string::npos);
+        EXPECT_NE(screen.find("50x5"), std::string::npos);
     });
 
     term.resize(80, 50);

@@ -1,0 +1,43 @@
+// Turns grids of symbol cells (a code point and two colours each) into terminal bytes, sending
+// only the cells that changed since the last grid, inside synchronized output. A full repaint
+// clears the terminal and paints the margins around the grid black. Pure: cells in, bytes out.
+// Limits: every symbol must be one column wide; the grid must fit the terminal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/terminal/fit/SymbolPicture.h"
+
+class SymbolEncoder {
+public:
+    // Forgets what the terminal shows: the next grid is painted whole, margins included.
+    void invalidate() { valid = false; }
+    // Appends the bytes that turn the last grid shown into this one (width x height cells).
+    void encode(const std::vector<SymbolCell>& cells, std::string& out);
+
+    ColourDepth depth = ColourDepth::Ansi16;
+    int width = 0;
+    int height = 0;
+    int originRow = 0;
+    int originCol = 0;
+    int terminalCols = 80;
+    int terminalLines = 24;
+    bool synchronizedOutput = true;
+    bool valid = false;
+
+private:
+    struct Pen {
+        bool fgKnown = false;
+        bool bgKnown = false;
+        Rgb fg{0, 0, 0};
+        Rgb bg{0, 0, 0};
+    };
+
+    void setPen(const SymbolCell& cell, std::string& out);
+
+    std::vector<SymbolCell> shown_;
+    Pen pen_;
+    int cursorRow_ = -1;
+    int cursorCol_ = -1;
+};
