@@ -310,6 +310,12 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 return false;
             }
         }
+        for (const char* name : {"--fit", "--colours"}) {
+            if (seen.count(name) != 0) {
+                error = std::string(name) + " applies to the show in a terminal only, not to a recording";
+                return false;
+            }
+        }
     }
     if (seen.count("--scene") != 0 && seen.count("--start-beat") != 0) {
         error = "--scene and --start-beat both say where to start; give one of them";
@@ -318,13 +324,6 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
     if (options.loop && options.exitAtEnd) {
         error = "--loop and --exit-at-end both say what happens at the end; give one of them";
         return false;
-    } else {
-        for (const char* name : {"--fit", "--colours"}) {
-            if (seen.count(name) != 0) {
-                error = std::string(name) + " applies to the show in a terminal only, not to a recording";
-                return false;
-            }
-        }
     }
     if (!options.record && !options.positionals.empty()) {
         std::string warning = startDelayWarning(options.positionals[0]);

@@ -371,6 +371,16 @@ bool TerminalPlatform::repaintWanted() const {
     return false;
 }
 
+std::string TerminalPlatform::modeName() const {
+    switch (plan.look) {
+    case FitPlan::Look::Cells: return "cells";
+    case FitPlan::Look::Blocks: return "blocks";
+    case FitPlan::Look::Pixels: return protocol == PixelProtocol::Kitty ? "kitty" : "sixel";
+    case FitPlan::Look::Notice: break;
+    }
+    return "notice";
+}
+
 void TerminalPlatform::present(const uint16_t* cells) {
     pump(false);
     for (int i = 0; i < kScreenCells; ++i) lastFrame[i] = cells[i];

@@ -71,6 +71,8 @@ public:
     // Presenter: open takes the terminal over, present shows a frame fitted to the window.
     void open(bool fullScreen) override;
     void present(const uint16_t* cells) override;
+    // The look in use now, for the display line: cells, blocks, kitty or sixel pixels, notice.
+    std::string modeName() const override;
 
     // LivePlatform
     void restore() override;
