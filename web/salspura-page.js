@@ -32,7 +32,7 @@
   // The whole music in one AudioBuffer; the heard time is the context's less its output latency.
   const sound = {
     context: null, buffer: null, channels: null, source: null, gain: null,
-    startMs: 0, startedAt: 0, startedPerf: 0,
+    startMs: 0, startedAt: 0, startedPerf: null,
     begin(frames, rate) {
       if (!this.context) return false;
       this.buffer = this.context.createBuffer(2, frames, rate);
@@ -40,20 +40,21 @@
       return true;
     },
     start(ms) {
+      this.startMs = ms;
+      this.startedPerf = performance.now();
+      if (!this.buffer) return;
       this.gain = this.gain || this.context.createGain();
       this.gain.connect(this.context.destination);
       this.source = this.context.createBufferSource();
       this.source.buffer = this.buffer;
       this.source.connect(this.gain);
-      this.startMs = ms;
       this.startedAt = this.context.currentTime;
-      this.startedPerf = performance.now();
       this.source.start(this.startedAt, ms / 1000);
     },
     heardMs() {
-      if (!this.source) return 0;
-      // A context the browser keeps suspended (no sound device) gives no time: keep the page's.
-      if (this.context.state !== 'running') return this.startMs + (performance.now() - this.startedPerf);
+      if (this.startedPerf === null) return 0;
+      // Without sound, or with a context the browser keeps suspended, the page's clock runs.
+      if (!this.source || this.context.state !== 'running') return this.startMs + (performance.now() - this.startedPerf);
       const latency = this.context.outputLatency || this.context.baseLatency || 0;
       return this.startMs + Math.max(0, this.context.currentTime - this.startedAt - latency) * 1000;
     },
@@ -155,11 +156,15 @@
       if (down && !event.repeat) toggleFullScreen();
       return;
     }
+    if (page.state === 'ready' && down && (event.code === 'Enter' || event.code === 'Space')) {
+      event.preventDefault();
+      start();
+      return;
+    }
     const key = keyCodes[event.code];
     if (key === undefined || !module) return;
     // F5 would reload the page and the arrows scroll it: the show has them.
     event.preventDefault();
-    if (page.state === 'ready' && down && (event.code === 'Enter' || event.code === 'Space')) { start(); return; }
     module._salspura_key(key, down ? 1 : 0);
   }
 

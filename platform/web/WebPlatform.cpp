@@ -78,12 +78,12 @@ void CanvasPresenter::present(const uint16_t* cells) {
 void playOnPage(const PcmStore* pcm, int32_t startMs) {
     if (pcm == nullptr) return;
     const int64_t frames = pcm->frames();
-    if (EM_ASM_INT({ return Module.salspuraSound.begin($0, $1) ? 1 : 0; }, static_cast<int>(frames),
-                   PcmStore::kRate) == 0)
-        return;
+    // Without an AudioContext the show still runs, silent, on the page's clock.
+    const bool audible = EM_ASM_INT({ return Module.salspuraSound.begin($0, $1) ? 1 : 0; }, static_cast<int>(frames),
+                                    PcmStore::kRate) != 0;
     constexpr int64_t kBlock = 1 << 16;
     std::vector<int16_t> block(kBlock * PcmStore::kChannels);
-    for (int64_t at = 0; at < frames; at += kBlock) {
+    for (int64_t at = 0; audible && at < frames; at += kBlock) {
         const int64_t n = std::min(kBlock, frames - at);
         pcm->read(at, n, block.data());
         EM_ASM(
