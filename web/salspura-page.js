@@ -31,12 +31,11 @@
 
   // The whole music in one AudioBuffer; the heard time is the context's less its output latency.
   const sound = {
-    context: null, buffer: null, channels: null, source: null, gain: null,
+    context: null, buffer: null, source: null, gain: null,
     startMs: 0, startedAt: 0, startedPerf: null,
     begin(frames, rate) {
       if (!this.context) return false;
       this.buffer = this.context.createBuffer(2, frames, rate);
-      this.channels = [this.buffer.getChannelData(0), this.buffer.getChannelData(1)];
       return true;
     },
     start(ms) {
@@ -105,6 +104,10 @@
       ...names.map((name) => fetchInto('/data/' + name, 'data/' + name)),
       fetchInto('/usr/share/consolefonts/Uni2-VGA8.psf.gz', 'data/Uni2-VGA8.psf.gz'),
     ]);
+    say('Decoding the music...');
+    // Let the words reach the screen before the decode holds the thread.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    module._salspura_prepare();
     page.state = 'ready';
     page.loadedAt = performance.now();
     startButton.disabled = false;
@@ -118,7 +121,7 @@
     page.state = 'starting';
     page.startClickedAt = performance.now();
     startButton.disabled = true;
-    say('Decoding the music...');
+    say('Starting...');
     // Made inside the click, so the browser lets it sound.
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     try {

@@ -16,6 +16,8 @@
 #include "audio/MusicPlayer.h"
 #include "audio/VirtualAudio.h"
 #include "platform/offline/OfflinePlatform.h"
+#include "images/PictureManifest.h"
+#include "platform/web/PreparedMusic.h"
 #include "platform/web/WebPlatform.h"
 
 namespace {
@@ -99,6 +101,12 @@ EMSCRIPTEN_KEEPALIVE const char* salspura_data_files() {
     list.clear();
     for (const std::string& name : showDataFiles()) list += name + "\n";
     return list.c_str();
+}
+
+// Decodes the music now, while the page waits for its Start; 0 when done. A failure is left
+// for the show's own set-up to report.
+EMSCRIPTEN_KEEPALIVE int salspura_prepare() {
+    return prepareMusic(std::string(kDataDir) + "/" + kMusicFile, nullptr) ? 0 : 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void salspura_key(int key, int down) {

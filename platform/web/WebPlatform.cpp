@@ -83,20 +83,22 @@ void playOnPage(const PcmStore* pcm, int32_t startMs) {
                                     PcmStore::kRate) != 0;
     constexpr int64_t kBlock = 1 << 16;
     std::vector<int16_t> block(kBlock * PcmStore::kChannels);
+    std::vector<float> left(kBlock);
+    std::vector<float> right(kBlock);
     for (int64_t at = 0; audible && at < frames; at += kBlock) {
         const int64_t n = std::min(kBlock, frames - at);
         pcm->read(at, n, block.data());
+        for (int64_t i = 0; i < n; ++i) {
+            left[i] = static_cast<float>(block[2 * i]) / 32768.0f;
+            right[i] = static_cast<float>(block[2 * i + 1]) / 32768.0f;
+        }
         EM_ASM(
             {
-                const left = Module.salspuraSound.channels[0];
-                const right = Module.salspuraSound.channels[1];
-                let p = $0 >> 1;
-                for (let i = $1; i < $1 + $2; ++i) {
-                    left[i] = HEAP16[p++] / 32768;
-                    right[i] = HEAP16[p++] / 32768;
-                }
+                const buffer = Module.salspuraSound.buffer;
+                buffer.copyToChannel(HEAPF32.subarray($0 >> 2, ($0 >> 2) + $3), 0, $2);
+                buffer.copyToChannel(HEAPF32.subarray($1 >> 2, ($1 >> 2) + $3), 1, $2);
             },
-            block.data(), static_cast<int>(at), static_cast<int>(n));
+            left.data(), right.data(), static_cast<int>(at), static_cast<int>(n));
     }
     EM_ASM({ Module.salspuraSound.start($0); }, startMs);
 }

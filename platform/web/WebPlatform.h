@@ -18,7 +18,8 @@
 //   notices go to the page as text.
 // - A display slower than 50 Hz shows fewer frames than the show draws; a hidden tab gets no
 //   animation frames and the show skips ahead by the music when it comes back.
-// - The whole music is decoded before the first frame (no threads without pthreads here).
+// - The whole music is decoded before the first frame (no threads without pthreads here); the
+//   page does it while it waits for the Start click.
 #pragma once
 
 #include <cstdint>
