@@ -130,7 +130,7 @@
     } catch (e) {
       sound.context = null;
     }
-    // Let the button's new look reach the screen before the decode holds the thread.
+    // Let the button's new look reach the screen before the set-up holds the thread.
     setTimeout(() => {
       if (module._salspura_start(beat, recorderClock ? 1 : 0) !== 0) {
         page.state = 'failed';

@@ -1,6 +1,7 @@
 // The web page in headless Chromium: the canvas shows, pixel for pixel, the native program's PNG
 // of the frame the page says it showed (recorder clock, started at a beat); the live clock starts
-// in the scene of the beat it was given and moves on; Escape stops the show.
+// in the scene of the beat it was given and moves on; the full-screen button and F11 switch full
+// screen; Escape stops the show.
 // Usage: node page_test.js --web BUILD-WEB --native SALSPURA --data DATA [--out DIR]
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium or no puppeteer-core: it says which).
 'use strict';
@@ -43,15 +44,18 @@ async function shownFrame(page) {
   });
 }
 
-async function openPage(browser, url) {
+async function openPage(browser, url, beforeStart = async () => {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
   await page.goto(url);
   await kit.waitForPage(page, () => window.salspura.state === 'ready', 30000, 'ready');
+  await beforeStart(page);
   await page.click('#start');
   return { page, problems };
 }
+
+const fullScreen = (page) => page.evaluate(() => document.fullscreenElement !== null);
 
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
@@ -90,9 +94,17 @@ test('the canvas equals the native PNG of the frame shown (recorder clock from a
   return `frame ${shown.frame} (music ${shown.musicTime} ms, scene ${shown.scene}): 256000 pixels equal`;
 });
 
-test('the live clock starts in the beat\'s scene, and Escape stops the show', async (browser, url) => {
-  const { page, problems } = await openPage(browser, `${url}index.html?beat=${beat}`);
+test('the live clock starts in the beat\'s scene, full screen comes and goes, Escape stops the show', async (browser, url) => {
+  let byButton = false;
+  const { page, problems } = await openPage(browser, `${url}index.html?beat=${beat}`, async (p) => {
+    await p.click('#fullscreen');
+    await kit.waitForPage(p, () => document.fullscreenElement !== null, 5000, 'full screen');
+    byButton = true;
+  });
   await kit.waitForPage(page, () => window.salspura.shownFrames >= 25, 60000, '25 frames shown');
+  await page.keyboard.press('F11');
+  await kit.waitForPage(page, () => document.fullscreenElement === null, 5000, 'F11 leaves full screen');
+  const afterF11 = await fullScreen(page);
   const running = await page.evaluate(() => ({ ...window.salspura }));
   // --start-beat's rule: the music starts 9 ms into the beat, so the fountain is on.
   if (running.scene !== 600) throw new Error(`scene ${running.scene} at beat ${beat}, not the fountain (600)`);
@@ -105,6 +117,7 @@ test('the live clock starts in the beat\'s scene, and Escape stops the show', as
   await new Promise((r) => setTimeout(r, 400));
   const later = await page.evaluate(() => ({ frames: window.salspura.shownFrames, button: document.getElementById('start').textContent }));
   await page.close();
+  if (!byButton || afterF11) throw new Error('the full-screen button or F11 did nothing');
   if (later.frames !== stoppedAt) throw new Error(`${later.frames - stoppedAt} frames shown after Escape`);
   if (later.button !== 'Watch again') throw new Error(`the start button says "${later.button}" after Escape`);
   if (problems.length) throw new Error(`page errors: ${problems.join('; ')}`);
