@@ -21,6 +21,7 @@ test_packages=(
   tmux ffmpeg xvfb xauth xfonts-base x11-utils xterm kitty
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 ansilove imagemagick
   desktop-file-utils appstream
+  emscripten nodejs node-acorn chromium dpkg-dev
 )
 
 case "$profile" in
@@ -28,6 +29,21 @@ case "$profile" in
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
   *) echo "setup.sh: unknown profile '$profile' (run or test)" >&2; exit 2 ;;
 esac
+# npm comes with some builds of nodejs (which then refuse Debian's npm package).
+if [ "$profile" = test ] && ! command -v npm >/dev/null; then packages+=(npm); fi
+
+# The web page test drives Chromium through puppeteer-core, pinned by tests/web/package-lock.json
+# (never a downloaded browser: the test uses /usr/bin/chromium).
+web_test_modules() {
+  [ "$profile" = test ] || return 0
+  [ -d "$root/tests/web/node_modules/puppeteer-core" ] && return 0
+  printf 'setup: installing the web test modules (npm ci in tests/web)\n'
+  mkdir -p "$root/build-logs"
+  (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund) >>"$root/build-logs/setup.log" 2>&1 || {
+    echo "setup: npm ci in tests/web failed; see $root/build-logs/setup.log" >&2
+    exit 1
+  }
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -36,6 +52,7 @@ for p in "${packages[@]}"; do
   fi
 done
 if [ ${#missing[@]} -eq 0 ]; then
+  web_test_modules
   exit 0
 fi
 
@@ -65,4 +82,5 @@ if [ ${#still[@]} -ne 0 ]; then
   echo "setup: still missing after install: ${still[*]}" >&2
   exit 1
 fi
+web_test_modules
 step "done"

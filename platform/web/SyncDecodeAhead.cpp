@@ -1,0 +1,97 @@
+// DecodeAhead for a build without threads (WebAssembly without pthreads): start() decodes the
+// whole file on the caller's thread and finishes the store before it returns, so every wait
+// of the readers is already over. Same decoder, same blocks, same samples as the worker.
+// The page may decode the music before the show asks for it (prepareMusic), while the visitor
+// has not pressed Start yet; start() then takes those samples instead of decoding again.
+#include <time.h>
+
+#include <vector>
+
+#include "audio/DecodeAhead.h"
+#include "platform/web/PreparedMusic.h"
+
+namespace {
+
+int64_t processCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
+}
+
+struct Prepared {
+    std::string path;
+    std::unique_ptr<PcmStore> pcm;
+};
+
+Prepared& prepared() {
+    static Prepared music;
+    return music;
+}
+
+// The first block, refused when it holds no audio, as the native DecodeAhead does.
+std::unique_ptr<PcmStore> firstBlock(Mp3Decoder& decoder, std::string* why) {
+    auto store = std::make_unique<PcmStore>();
+    std::vector<int16_t> buffer(DecodeAhead::kBlockFrames * PcmStore::kChannels);
+    const int64_t first = decoder.decode(buffer.data(), DecodeAhead::kBlockFrames);
+    if (first <= 0) {
+        decoder.close();
+        if (why) *why = "holds no decodable MPEG audio";
+        return nullptr;
+    }
+    store->append(buffer.data(), first);
+    return store;
+}
+
+void decodeToEnd(Mp3Decoder& decoder, PcmStore& pcm) {
+    std::vector<int16_t> buffer(DecodeAhead::kBlockFrames * PcmStore::kChannels);
+    for (;;) {
+        const int64_t got = decoder.decode(buffer.data(), DecodeAhead::kBlockFrames);
+        if (got <= 0 || pcm.append(buffer.data(), got) < got) break;
+    }
+    decoder.close();
+    pcm.finish();
+}
+
+}  // namespace
+
+bool prepareMusic(const std::string& path, std::string* why) {
+    Mp3Decoder decoder;
+    if (!decoder.open(path, why)) return false;
+    std::unique_ptr<PcmStore> store = firstBlock(decoder, why);
+    if (!store) return false;
+    decodeToEnd(decoder, *store);
+    prepared() = Prepared{path, std::move(store)};
+    return true;
+}
+
+DecodeAhead::~DecodeAhead() {
+    stop();
+}
+
+bool DecodeAhead::start(const std::string& path, std::string* why) {
+    stop();
+    stopping.store(false);
+    workerCpu.store(0);
+    if (prepared().pcm && prepared().path == path) {
+        pcm = std::move(prepared().pcm);
+        prepared().path.clear();
+        return true;
+    }
+    if (!decoder.open(path, why)) return false;
+    std::unique_ptr<PcmStore> store = firstBlock(decoder, why);
+    if (!store) return false;
+    pcm = std::move(store);
+    const int64_t began = processCpuNs();
+    decodeRest();
+    workerCpu.store(processCpuNs() - began, std::memory_order_release);
+    return true;
+}
+
+void DecodeAhead::decodeRest() {
+    decodeToEnd(decoder, *pcm);
+}
+
+void DecodeAhead::stop() {
+    decoder.close();
+    pcm.reset();
+}

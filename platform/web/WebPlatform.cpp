@@ -1,0 +1,159 @@
+#include "platform/web/WebPlatform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include "audio/PcmStore.h"
+#include "audio/VirtualAudio.h"
+#include "cells/VgaPalette.h"
+#include "platform/raster/CellRaster.h"
+#include "platform/raster/VgaFont.h"
+
+void PageKeys::set(int key, bool down) {
+    if (key < 0 || key > 255) return;
+    down_[key] = down;
+    if (down) pressed_[key] = true;
+}
+
+int16_t PageKeys::state(int key) {
+    if (key < 0 || key > 255) return 0;
+    const bool on = down_[key] || pressed_[key];
+    pressed_[key] = false;
+    return on ? 1 : 0;
+}
+
+namespace {
+
+// The font is read once; the page has written it where the native program finds it.
+const VgaFont* pageFont() {
+    static VgaFont font;
+    static bool loaded = false;
+    if (!loaded) {
+        std::string error;
+        if (!loadVgaFont(kVgaFontPath, font, error)) {
+            EM_ASM({ Module.salspuraNotice(UTF8ToString($0)); }, error.c_str());
+            return nullptr;
+        }
+        loaded = true;
+    }
+    return &font;
+}
+
+// The VGA colours as canvas pixels: R, G, B, A bytes in memory, a little-endian word ABGR.
+const uint32_t* canvasPalette() {
+    static uint32_t palette[16];
+    static bool made = false;
+    if (!made) {
+        for (int i = 0; i < 16; ++i) {
+            const Rgb c = vgaRgb(i);
+            palette[i] = 0xFF000000u | (uint32_t{c.b} << 16) | (uint32_t{c.g} << 8) | c.r;
+        }
+        made = true;
+    }
+    return palette;
+}
+
+}  // namespace
+
+CanvasPresenter::CanvasPresenter() : pixels_(new uint32_t[kRasterWidth * kRasterHeight]) {}
+
+void CanvasPresenter::present(const uint16_t* cells) {
+    const VgaFont* font = pageFont();
+    if (font == nullptr) return;
+    rasterizeCells(cells, *font, canvasPalette(), pixels_.get(), kRasterWidth, 1);
+    EM_ASM(
+        {
+            const canvas = Module.salspuraCanvas;
+            const context = canvas.getContext('2d');
+            const bytes = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
+            context.putImageData(new ImageData(bytes, $1, $2), 0, 0);
+        },
+        pixels_.get(), kRasterWidth, kRasterHeight);
+    if (presented) presented();
+}
+
+void playOnPage(const PcmStore* pcm, int32_t startMs) {
+    if (pcm == nullptr) return;
+    const int64_t frames = pcm->frames();
+    // Without an AudioContext the show still runs, silent, on the page's clock.
+    const bool audible = EM_ASM_INT({ return Module.salspuraSound.begin($0, $1) ? 1 : 0; }, static_cast<int>(frames),
+                                    PcmStore::kRate) != 0;
+    constexpr int64_t kBlock = 1 << 16;
+    std::vector<int16_t> block(kBlock * PcmStore::kChannels);
+    std::vector<float> left(kBlock);
+    std::vector<float> right(kBlock);
+    for (int64_t at = 0; audible && at < frames; at += kBlock) {
+        const int64_t n = std::min(kBlock, frames - at);
+        pcm->read(at, n, block.data());
+        for (int64_t i = 0; i < n; ++i) {
+            left[i] = static_cast<float>(block[2 * i]) / 32768.0f;
+            right[i] = static_cast<float>(block[2 * i + 1]) / 32768.0f;
+        }
+        EM_ASM(
+            {
+                const buffer = Module.salspuraSound.buffer;
+                buffer.copyToChannel(HEAPF32.subarray($0 >> 2, ($0 >> 2) + $3), 0, $2);
+                buffer.copyToChannel(HEAPF32.subarray($1 >> 2, ($1 >> 2) + $3), 1, $2);
+            },
+            left.data(), right.data(), static_cast<int>(at), static_cast<int>(n));
+    }
+    EM_ASM({ Module.salspuraSound.start($0); }, startMs);
+}
+
+int64_t pageHeardMs() {
+    return static_cast<int64_t>(EM_ASM_DOUBLE({ return Module.salspuraSound.heardMs(); }));
+}
+
+void stopPageSound() {
+    EM_ASM({ Module.salspuraSound.stop(); });
+}
+
+// The music as decoded offline, on the clock of what the page plays; play() starts the sound.
+class WebPlatform::PageAudio : public AudioService {
+public:
+    explicit PageAudio(int32_t startMs) : startMs_(startMs), decoded_([] { return pageHeardMs(); }) {}
+    bool open(const std::string& path) override { return decoded_.open(path); }
+    void play() override {
+        decoded_.play();
+        playOnPage(decoded_.samples(), startMs_);
+    }
+    void close() override {
+        stopPageSound();
+        decoded_.close();
+    }
+    void setVolume(int volume) override { EM_ASM({ Module.salspuraSound.volume($0 / 255); }, volume); }
+    int32_t lengthBytes() override { return decoded_.lengthBytes(); }
+    bool lengthKnown() override { return decoded_.lengthKnown(); }
+    int32_t positionBytes() override { return decoded_.positionBytes(); }
+    int32_t positionMs() override { return decoded_.positionMs(); }
+    void spectrum(float out[kSpectrumSize]) override { decoded_.spectrum(out); }
+    std::string failureReason() override { return decoded_.failureReason(); }
+
+private:
+    int32_t startMs_;
+    VirtualAudio decoded_;
+};
+
+WebPlatform::WebPlatform(PageKeys& keys, int32_t startMs)
+    : keys_(keys), audio_(std::make_unique<PageAudio>(startMs)) {}
+
+WebPlatform::~WebPlatform() = default;
+
+uint32_t WebPlatform::tickCount() {
+    return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+}
+
+int64_t WebPlatform::calendarSeconds() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+void WebPlatform::notify(const std::string& text, const std::string& caption) {
+    EM_ASM({ Module.salspuraNotice(UTF8ToString($0) + ': ' + UTF8ToString($1)); }, caption.c_str(), text.c_str());
+}
+
+AudioService& WebPlatform::audio() {
+    return *audio_;
+}

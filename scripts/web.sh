@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds the show for the browser into build-web/: index.html, salspura.js, salspura.wasm and
+# data/ for the page, and salspura-record.js, the offline recorder for node. libmpg123, kissfft
+# and zlib are compiled with emcc from the Debian source packages of the versions installed
+# here, fetched with apt through a private configuration into build-web/deps (kept for the next
+# run). The pictures and music come from the native build's data (built when missing).
+# Needs the packages of `scripts/setup.sh test`: emscripten, nodejs, node-acorn, dpkg-dev.
+# Usage: scripts/web.sh [OUT]   (OUT defaults to build-web in the source folder; WEB_DATA=DIR
+# takes the pictures and music from DIR instead of build/data; WEB_JOBS=N compiles N at a time)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)
+jobs=${WEB_JOBS:-2}
+deps=$out/deps
+log=$out/build.log
+: >"$log"
+step() { printf 'web: %s\n' "$*"; }
+fail() {
+  echo "web: $1 failed; the last lines of $log:" >&2
+  tail -n 30 "$log" >&2
+  exit 1
+}
+for tool in emcc emcmake node dpkg-source; do
+  command -v "$tool" >/dev/null || { echo "web: $tool is missing; run scripts/setup.sh test" >&2; exit 1; }
+done
+# emcc runs its JavaScript optimiser with node, which finds acorn through NODE_PATH.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+# The sources of the very versions the native program links, so both decode the same way.
+source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
+mkdir -p "$deps"
+if ! ls -d "$deps"/mpg123-*/ "$deps"/kissfft-*/ "$deps"/zlib-*/ >/dev/null 2>&1; then
+  step "fetching the Debian sources of libmpg123, kissfft and zlib into $deps"
+  apt_dir=$deps/apt
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] && sed 's/^Types: deb$/Types: deb deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list.d/main.list"
+  fi
+  apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+            -o "Dir::State::Lists=$apt_dir/lists")
+  apt-get "${apt_opts[@]}" update >>"$log" 2>&1 || fail "apt-get update (private source lists)"
+  wanted=("$(source_of libmpg123-0)" "$(source_of "$(dpkg-query -W -f='${Package}\n' 'libkissfft-float*' | head -n1)")"
+          "$(source_of zlib1g)")
+  # The signatures (.asc) may be missing on a mirror; the checksums in the .dsc still hold.
+  (cd "$deps" && apt-get "${apt_opts[@]}" source --download-only "${wanted[@]}" >>"$log" 2>&1) || true
+  for dsc in "$deps"/*.dsc; do
+    (cd "$deps" && dpkg-source --no-check -x "$(basename "$dsc")" >>"$log" 2>&1) || fail "unpacking $dsc"
+  done
+  ls -d "$deps"/mpg123-*/ "$deps"/kissfft-*/ "$deps"/zlib-*/ >/dev/null 2>&1 || fail "fetching the sources"
+fi
+mpg123=$(ls -d "$deps"/mpg123-*/ | head -n1)
+if [ ! -f "$mpg123/src/config.h" ]; then
+  step "configuring libmpg123 (generic C decoder)"
+  # The host's configure is quick; a 32-bit wasm differs from it only in these sizes.
+  (cd "$mpg123" && ./configure --with-cpu=generic_fpu --disable-shared --enable-static --disable-modules \
+     --with-default-audio=dummy --with-audio=dummy >>"$log" 2>&1) || fail "configuring libmpg123"
+  sed -i -e 's/^#define SIZEOF_LONG 8/#define SIZEOF_LONG 4/' -e 's/^#define SIZEOF_SIZE_T 8/#define SIZEOF_SIZE_T 4/' \
+    -e 's/^#define SIZEOF_SSIZE_T 8/#define SIZEOF_SSIZE_T 4/' "$mpg123/src/config.h"
+fi
+
+# The pictures, textures and music of the native build (WEB_DATA names another data folder).
+data=${WEB_DATA:-$root/build/data}
+if [ ! -f "$data/dodozidi5.mp3" ] && [ -z "${WEB_DATA:-}" ]; then
+  step "building the show's data natively (build/)"
+  if [ ! -f "$root/build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >>"$log" 2>&1 || fail "configuring the native build"
+  fi
+  cmake --build "$root/build" --target salspura_assets -j"$jobs" >>"$log" 2>&1 || fail "building the data"
+fi
+[ -f "$data/dodozidi5.mp3" ] || { echo "web: $data holds no show data" >&2; exit 1; }
+
+step "compiling with emcc (log: $log)"
+emcmake cmake -S "$root/web" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DSALSPURA_DEPS="$deps" >>"$log" 2>&1 ||
+  fail "configuring the WebAssembly build"
+cmake --build "$out/cmake" -j"$jobs" >>"$log" 2>&1 || fail "compiling"
+
+cp "$out/cmake/salspura-record.js" "$out/"
+if [ -f "$out/cmake/salspura.js" ]; then
+  cp "$out/cmake/salspura.js" "$out/cmake/salspura.wasm" "$out/"
+  cp "$root"/web/index.html "$root"/web/salspura-page.js "$out/"
+  mkdir -p "$out/data"
+  cp "$data"/*.raw "$data"/dodozidi5.mp3 "$out/data/"
+  # The 8x8 VGA font of console-setup-linux, the one the window and the PNG frames draw with.
+  cp /usr/share/consolefonts/Uni2-VGA8.psf.gz "$out/data/"
+  weight=$(cat "$out"/index.html "$out"/salspura-page.js "$out"/salspura.js "$out"/salspura.wasm "$out"/data/* | wc -c)
+  wasm=$(wc -c <"$out/salspura.wasm")
+  step "page weight $((weight / 1024)) KiB (salspura.wasm $((wasm / 1024)) KiB)"
+  step "serve it with: cd $out && python3 -m http.server 8000   then open http://localhost:8000/"
+fi
+step "recorder: node $out/salspura-record.js --record DIR --data $data [--frames A:B --keys ...]"

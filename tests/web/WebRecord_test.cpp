@@ -1,0 +1,133 @@
+// The offline recorder compiled to WebAssembly and run under node writes what the native
+// recorder writes: frames.cells and states.tsv byte for byte over the whole show, with and
+// without a key script, and spectrum.f32 byte for byte wherever both decode the music alike.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNative = std::string(SALSPURA_BINARY_DIR) + "/app/salspura";
+const std::string kWasm = std::string(SALSPURA_WEB_DIR) + "/salspura-record.js";
+const std::string kData = SALSPURA_DATA_DIR;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a shell command with standard error kept in errText; returns the exit status.
+int run(const std::string& command, std::string& errText) {
+    const fs::path errFile = fs::temp_directory_path() / ("salspura-web-err-" + std::to_string(::getpid()));
+    const int raw = std::system((command + " 2>" + errFile.string() + " </dev/null >/dev/null").c_str());
+    errText = slurp(errFile);
+    fs::remove(errFile);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+struct Case {
+    const char* name;
+    const char* frames;
+    const char* keys;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A range through the opening scenes, the whole show, and the whole show with the fire's keys
+// and the snake started, taken over and steered after beat 550.
+const std::array<Case, 3> kCases{{
+    {"OpeningScenes", "0:3000", ""},
+    {"WholeShow", "", ""},
+    {"KeyScript", "0:9600", "F9@21000-22000,F8@23000,F5@166000,F6@170000,UP@171000-171300,LEFT@172000-172300"},
+}};
+
+class WebRecord : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        if (access(kWasm.c_str(), R_OK) != 0)
+            GTEST_SKIP() << kWasm << " was not built: the WebAssembly tests need emscripten and node "
+                         << "(scripts/setup.sh test installs them; scripts/web.sh builds it)";
+        dir_ = fs::temp_directory_path() / ("salspura-web-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_P(WebRecord, WritesTheNativeRecordersBytes) {
+    const Case& c = GetParam();
+    std::string options = " --data " + kData;
+    if (*c.frames != '\0') options += std::string(" --frames ") + c.frames;
+    if (*c.keys != '\0') options += std::string(" --keys ") + c.keys;
+    std::string err;
+    ASSERT_EQ(run(kNative + " --record " + (dir_ / "native").string() + options, err), 0) << err;
+    ASSERT_EQ(run("node " + kWasm + " --record " + (dir_ / "wasm").string() + options, err), 0) << err;
+
+    const std::string nativeCells = slurp(dir_ / "native" / "frames.cells");
+    const std::string wasmCells = slurp(dir_ / "wasm" / "frames.cells");
+    ASSERT_GT(nativeCells.size(), 0u);
+    ASSERT_EQ(nativeCells.size(), wasmCells.size());
+    const size_t frameBytes = 80 * 50 * 2;
+    for (size_t at = 0; at < nativeCells.size(); at += frameBytes)
+        ASSERT_EQ(0, std::memcmp(nativeCells.data() + at, wasmCells.data() + at, frameBytes))
+            << "frame " << at / frameBytes << " differs";
+    EXPECT_EQ(slurp(dir_ / "native" / "states.tsv"), slurp(dir_ / "wasm" / "states.tsv"));
+
+    // Debian's amd64 libmpg123 picks an assembly decoder by CPU at run time; this build has
+    // its C decoder, whose samples may differ by one step in a few places. The spectrum is then
+    // the same bytes everywhere those samples are alike, and within a hair elsewhere.
+    const std::string nativeSpectrum = slurp(dir_ / "native" / "spectrum.f32");
+    const std::string wasmSpectrum = slurp(dir_ / "wasm" / "spectrum.f32");
+    ASSERT_EQ(nativeSpectrum.size(), wasmSpectrum.size());
+    std::vector<float> a(nativeSpectrum.size() / 4);
+    std::vector<float> b(a.size());
+    std::memcpy(a.data(), nativeSpectrum.data(), nativeSpectrum.size());
+    std::memcpy(b.data(), wasmSpectrum.data(), wasmSpectrum.size());
+    size_t unequal = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        ++unequal;
+        ASSERT_NEAR(a[i], b[i], 1e-6) << "spectrum value " << i % 512 << " of frame " << i / 512;
+    }
+    RecordProperty("unequal_spectrum_values", static_cast<int>(unequal));
+    if (std::string(c.frames) == "0:3000") EXPECT_EQ(unequal, 0u) << "the opening scenes read no spectrum";
+}
+
+INSTANTIATE_TEST_SUITE_P(Show, WebRecord, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Bad input to the WebAssembly recorder gets the native program's clear words, not a crash.
+TEST(WebRecordInput, RefusesWhatItCannotWrite) {
+    if (access(kWasm.c_str(), R_OK) != 0) GTEST_SKIP() << kWasm << " was not built (needs emscripten and node)";
+    const fs::path dir = fs::temp_directory_path() / ("salspura-web-bad-" + std::to_string(::getpid()));
+    std::string err;
+    EXPECT_EQ(run("node " + kWasm + " --record " + dir.string() + " --format png --frames 0:2 --data " + kData, err), 1);
+    EXPECT_NE(err.find("png format is not part of the WebAssembly recorder"), std::string::npos) << err;
+    EXPECT_EQ(run("node " + kWasm + " --record " + dir.string() + " --keys F5@x --data " + kData, err), 2);
+    EXPECT_NE(err.find("F5@x"), std::string::npos) << err;
+    EXPECT_EQ(run("node " + kWasm + " --data " + kData, err), 2);
+    EXPECT_NE(err.find("only --record DIR runs here"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir));
+}
+
+}  // namespace
