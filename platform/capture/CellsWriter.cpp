@@ -43,7 +43,7 @@ CellsWriter::CellsWriter(const std::string& dir) : dir_(dir) {
         b->cells.reserve(kBlockFrames * kCellBytes);
         b->spectrum.reserve(kBlockFrames * kSpectrumBytes);
     }
-    writer_ = std::thread(&CellsWriter::writeLoop, this);
+    if (kWriterThread) writer_ = std::thread(&CellsWriter::writeLoop, this);
 }
 
 CellsWriter::~CellsWriter() {
@@ -113,15 +113,24 @@ void CellsWriter::appendStateLine(const RecordedFrame& frame, std::string& state
 }
 
 void CellsWriter::handOver() {
+    if (!kWriterThread) {
+        if (ok()) writeBlock(filling_);
+        clearBlock(filling_);
+        return;
+    }
     std::unique_lock<std::mutex> hold(lock_);
     changed_.wait(hold, [&] { return !blockWaiting_; });
     std::swap(filling_, handed_);
     blockWaiting_ = true;
     changed_.notify_all();
-    filling_.cells.clear();
-    filling_.spectrum.clear();
-    filling_.states.clear();
-    filling_.frames = 0;
+    clearBlock(filling_);
+}
+
+void CellsWriter::clearBlock(Block& block) {
+    block.cells.clear();
+    block.spectrum.clear();
+    block.states.clear();
+    block.frames = 0;
 }
 
 void CellsWriter::writeLoop() {
@@ -155,6 +164,7 @@ bool CellsWriter::writeBlock(const Block& block) {
 bool CellsWriter::finish() {
     if (finished_) return ok();
     finished_ = true;
+    if (!kWriterThread && filling_.frames > 0) handOver();
     if (writer_.joinable()) {
         if (filling_.frames > 0) handOver();
         {

@@ -19,6 +19,12 @@
 class CellsWriter : public FrameSink {
 public:
     static constexpr int kBlockFrames = 64;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A WebAssembly build without threads writes each block itself when it is full.
+    static constexpr bool kWriterThread = false;
+#else
+    static constexpr bool kWriterThread = true;
+#endif
 
     explicit CellsWriter(const std::string& dir);
     ~CellsWriter() override;
@@ -43,6 +49,7 @@ private:
     void appendStateLine(const RecordedFrame& frame, std::string& states);
     // Hands the filling block to the writer thread, waiting while it still writes the last one.
     void handOver();
+    static void clearBlock(Block& block);
     void writeLoop();
     // On the writer thread: one block into the files; false with error_ set.
     bool writeBlock(const Block& block);

@@ -21,11 +21,11 @@ std::string captureUnavailable(const std::string& format, const std::string&) {
 }
 
 std::unique_ptr<FrameSink> makeCaptureSink(const std::string& format, const std::string& dir, const std::string& dataDir,
-                                           int, std::string& error) {
+                                           int, std::string& error, const StateLabel& label) {
     error = captureUnavailable(format, dataDir);
     if (!error.empty()) return nullptr;
     if (format == "cells") return std::make_unique<CellsWriter>(dir);
-    if (format == "cast") return std::make_unique<CastWriter>(dir);
+    if (format == "cast") return std::make_unique<CastWriter>(dir, label);
     VgaFont font;
     if (!loadVgaFont(kVgaFontPath, font, error)) return nullptr;
     return std::make_unique<XbinWriter>(dir, font);
