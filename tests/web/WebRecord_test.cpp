@@ -1,6 +1,6 @@
 // The offline recorder compiled to WebAssembly and run under node writes what the native
 // recorder writes: frames.cells and states.tsv byte for byte over the whole show, with and
-// without a key script, and spectrum.f32 byte for byte wherever both decode the music alike.
+// without a key script, and spectrum.f32 to its last bit.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,9 +93,10 @@ TEST_P(WebRecord, WritesTheNativeRecordersBytes) {
             << "frame " << at / frameBytes << " differs";
     EXPECT_EQ(slurp(dir_ / "native" / "states.tsv"), slurp(dir_ / "wasm" / "states.tsv"));
 
-    // Debian's amd64 libmpg123 picks an assembly decoder by CPU at run time; this build has
-    // its C decoder, whose samples may differ by one step in a few places. The spectrum is then
-    // the same bytes everywhere those samples are alike, and within a hair elsewhere.
+    // Both decode the music to the same samples (the native program with libmpg123's C decoder,
+    // this build with that decoder's sums in the native library's order), but Debian builds
+    // kissfft with -O3 -ffast-math, which reorders the FFT's sums: the spectrum may differ in
+    // its last bit (2^-24 below 1.0), never more.
     const std::string nativeSpectrum = slurp(dir_ / "native" / "spectrum.f32");
     const std::string wasmSpectrum = slurp(dir_ / "wasm" / "spectrum.f32");
     ASSERT_EQ(nativeSpectrum.size(), wasmSpectrum.size());
@@ -107,7 +108,7 @@ TEST_P(WebRecord, WritesTheNativeRecordersBytes) {
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i] == b[i]) continue;
         ++unequal;
-        ASSERT_NEAR(a[i], b[i], 1e-6) << "spectrum value " << i % 512 << " of frame " << i / 512;
+        ASSERT_NEAR(a[i], b[i], 1e-7) << "spectrum value " << i % 512 << " of frame " << i / 512;
     }
     RecordProperty("unequal_spectrum_values", static_cast<int>(unequal));
     if (std::string(c.frames) == "0:3000") EXPECT_EQ(unequal, 0u) << "the opening scenes read no spectrum";
