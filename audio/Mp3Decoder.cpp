@@ -21,6 +21,18 @@ bool libraryStarted() {
     return ok;
 }
 
+// libmpg123's decoder in plain C, the same on every CPU: left to itself the library picks
+// assembly by CPU (AVX, SSE...), whose samples differ by a step here and there, and with them
+// the spectrum the recorder writes. Null (the library's own pick) where it is not built in.
+const char* fixedDecoder() {
+    static const char* const name = [] {
+        for (const char* const* d = mpg123_decoders(); d != nullptr && *d != nullptr; ++d)
+            if (std::strcmp(*d, Mp3Decoder::kDecoder) == 0) return Mp3Decoder::kDecoder;
+        return static_cast<const char*>(nullptr);
+    }();
+    return name;
+}
+
 std::string megabytes(int64_t bytes) {
     return std::to_string((bytes + (int64_t{1} << 20) - 1) >> 20) + " MB";
 }
@@ -125,7 +137,7 @@ Mp3Decoder::~Mp3Decoder() {
 
 bool Mp3Decoder::openAt44100(bool forceRate) {
     int err = MPG123_OK;
-    handle = mpg123_new(nullptr, &err);
+    handle = mpg123_new(fixedDecoder(), &err);
     if (handle == nullptr) return false;
     // The terminal belongs to the show: the decoder must never print.
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
@@ -223,7 +235,7 @@ bool Mp3Decoder::openMemory(const unsigned char* data, size_t size, std::string*
     // As open(): native rate first, then the decoder's own resampling to 44,100 Hz.
     for (const bool forceRate : {false, true}) {
         int err = MPG123_OK;
-        handle = mpg123_new(nullptr, &err);
+        handle = mpg123_new(fixedDecoder(), &err);
         if (handle == nullptr) break;
         mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
         mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0.0);
@@ -270,6 +282,11 @@ int64_t Mp3Decoder::decode(int16_t* out, int64_t maxFrames) {
         break;
     }
     return static_cast<int64_t>(got / 4);
+}
+
+std::string Mp3Decoder::decoderInUse() const {
+    const char* name = handle != nullptr ? mpg123_current_decoder(handle) : nullptr;
+    return name != nullptr ? name : "";
 }
 
 void Mp3Decoder::close() {

@@ -3,6 +3,7 @@
 // a file with no decodable MPEG audio fails to open. Only regular files of at most
 // kMaxFileBytes are read (a FIFO or device could block or never end), through a buffer of
 // our own, so the decoder's byte-wise search through junk costs no system call per byte.
+// The samples are libmpg123's plain C decoder's, whatever the CPU, where the library has it.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,9 @@ class Mp3Decoder {
 public:
     // 64 MB: hours of music at any usual bit rate; anything bigger is not the show's music.
     static constexpr int64_t kMaxFileBytes = int64_t{64} << 20;
+
+    // The libmpg123 decoder asked for: its C code, so the samples do not depend on the CPU.
+    static constexpr const char* kDecoder = "generic";
 
     Mp3Decoder();
     ~Mp3Decoder();
@@ -33,6 +37,8 @@ public:
     // when the data stops being decodable).
     int64_t decode(int16_t* out, int64_t maxFrames);
     void close();
+    // The libmpg123 decoder decoding the open file ("" when none is open).
+    std::string decoderInUse() const;
 
     class Reader;
 

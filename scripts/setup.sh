@@ -21,7 +21,7 @@ test_packages=(
   tmux ffmpeg xvfb xauth xfonts-base x11-utils xterm kitty
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 ansilove imagemagick
   desktop-file-utils appstream
-  emscripten nodejs node-acorn chromium dpkg-dev
+  emscripten nodejs node-acorn chromium dpkg-dev patch
 )
 
 case "$profile" in

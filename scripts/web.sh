@@ -3,8 +3,9 @@
 # data/ for the page, and salspura-record.js, the offline recorder for node. libmpg123, kissfft
 # and zlib are compiled with emcc from the Debian source packages of the versions installed
 # here, fetched with apt through a private configuration into build-web/deps (kept for the next
-# run). The pictures and music come from the native build's data (built when missing).
-# Needs the packages of `scripts/setup.sh test`: emscripten, nodejs, node-acorn, dpkg-dev.
+# run), with web/mpg123-native-order.patch and web/kissfft-native-order.patch applied. The
+# pictures and music come from the native build's data (built when missing).
+# Needs the packages of `scripts/setup.sh test`: emscripten, nodejs, node-acorn, dpkg-dev, patch.
 # Usage: scripts/web.sh [OUT]   (OUT defaults to build-web in the source folder; WEB_DATA=DIR
 # takes the pictures and music from DIR instead of build/data; WEB_JOBS=N compiles N at a time)
 set -euo pipefail
@@ -52,6 +53,24 @@ if ! ls -d "$deps"/mpg123-*/ "$deps"/kissfft-*/ "$deps"/zlib-*/ >/dev/null 2>&1;
   ls -d "$deps"/mpg123-*/ "$deps"/kissfft-*/ "$deps"/zlib-*/ >/dev/null 2>&1 || fail "fetching the sources"
 fi
 mpg123=$(ls -d "$deps"/mpg123-*/ | head -n1)
+# libmpg123's C decoder and kissfft's FFT with their sums in the order of Debian's amd64 builds
+# (compiled with -ffast-math), so this build decodes the music to the native program's very
+# samples and spectrum. Made for one source version each: on another a patch may not apply, and
+# the spectrum then differs from the native one in its last bits (the WebAssembly tests say so).
+native_order() {
+  local dir=$1 patch_file=$root/web/$2
+  [ -f "$dir/.native-order" ] && return 0
+  # Tried first, so a patch that fits only in part leaves the source untouched.
+  if patch -p1 -N --dry-run -d "$dir" <"$patch_file" >>"$log" 2>&1 &&
+     patch -p1 -N -d "$dir" <"$patch_file" >>"$log" 2>&1; then
+    touch "$dir/.native-order"
+  else
+    echo "web: web/$2 does not apply to $(basename "$dir"); the spectrum will not be the native" \
+         "program's to the last bit" >&2
+  fi
+}
+native_order "$mpg123" mpg123-native-order.patch
+native_order "$(ls -d "$deps"/kissfft-*/ | head -n1)" kissfft-native-order.patch
 if [ ! -f "$mpg123/src/config.h" ]; then
   step "configuring libmpg123 (generic C decoder)"
   # The host's configure is quick; a 32-bit wasm differs from it only in these sizes.

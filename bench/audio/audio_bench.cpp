@@ -1,6 +1,7 @@
 // Speed of the audio layer: one spectrum, one play-position query, and the decoder's share of
 // a core while music plays.
 #include <benchmark/benchmark.h>
+#include <mpg123.h>
 
 #include <time.h>
 
@@ -109,6 +110,43 @@ void BM_DecodeShare(benchmark::State& state) {
     state.counters["core_share"] = static_cast<double>(cpuNs) / 1e9 / static_cast<double>(state.iterations()) / seconds;
 }
 BENCHMARK(BM_DecodeShare)->Unit(benchmark::kMillisecond);
+
+// libmpg123 alone on the same music with the decoder the library picks for this CPU (argument
+// 0) and with the C decoder the show asks for (1): what asking for a fixed decoder costs.
+void BM_DecoderChoice(benchmark::State& state) {
+    const char* name = state.range(0) == 0 ? nullptr : Mp3Decoder::kDecoder;
+    std::vector<unsigned char> buffer(1 << 16);
+    int64_t bytes = 0;
+    std::string used;
+    mpg123_init();
+    // Encoded before the clock runs.
+    const std::string& music = busyMusic();
+    for (auto _ : state) {
+        int err = MPG123_OK;
+        mpg123_handle* handle = mpg123_new(name, &err);
+        if (handle == nullptr) {
+            state.SkipWithError("this libmpg123 lacks the decoder");
+            break;
+        }
+        mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+        mpg123_format_none(handle);
+        mpg123_format(handle, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        mpg123_open(handle, music.c_str());
+        bytes = 0;
+        for (;;) {
+            size_t done = 0;
+            const int result = mpg123_read(handle, buffer.data(), buffer.size(), &done);
+            bytes += static_cast<int64_t>(done);
+            if (result != MPG123_OK && result != MPG123_NEW_FORMAT) break;
+        }
+        used = mpg123_current_decoder(handle);
+        mpg123_close(handle);
+        mpg123_delete(handle);
+    }
+    state.SetLabel(used);
+    state.counters["music_s"] = static_cast<double>(bytes) / 4 / 44100.0;
+}
+BENCHMARK(BM_DecoderChoice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The live stream's decoder thread, by its own CPU clock.
 void BM_DecodeThreadShare(benchmark::State& state) {

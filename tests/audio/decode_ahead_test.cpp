@@ -40,13 +40,13 @@ std::vector<int16_t> decodeWhole(const std::string& path) {
     return out;
 }
 
-// The library's own file reading, with the decoder's settings: what the show decoded before
-// it read files through a buffer of its own.
+// The library's own file reading, with the decoder's settings and its fixed C decoder: what the
+// show decoded before it read files through a buffer of its own.
 std::vector<int16_t> decodeByLibrary(const std::string& path) {
     std::vector<int16_t> out;
     mpg123_init();
     for (const bool forceRate : {false, true}) {
-        mpg123_handle* h = mpg123_new(nullptr, nullptr);
+        mpg123_handle* h = mpg123_new(Mp3Decoder::kDecoder, nullptr);
         mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
         mpg123_param(h, MPG123_RESYNC_LIMIT, -1, 0.0);
         if (forceRate) mpg123_param(h, MPG123_FORCE_RATE, 44100, 0.0);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <mpg123.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +29,46 @@ std::vector<int16_t> decodeAll(const std::string& path, bool* opened) {
         out.insert(out.end(), buffer.begin(), buffer.begin() + got * 2);
     }
     return out;
+}
+
+// The whole file through libmpg123 itself with the named decoder (null: the library's pick).
+std::vector<int16_t> decodeWith(const char* decoderName, const std::string& path) {
+    std::vector<int16_t> out;
+    int err = MPG123_OK;
+    mpg123_handle* handle = mpg123_new(decoderName, &err);
+    if (handle == nullptr) return out;
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_format_none(handle);
+    mpg123_format(handle, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open(handle, path.c_str()) == MPG123_OK) {
+        std::vector<int16_t> buffer(4096 * 2);
+        for (;;) {
+            size_t done = 0;
+            const int result = mpg123_read(handle, reinterpret_cast<unsigned char*>(buffer.data()),
+                                           buffer.size() * 2, &done);
+            out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(done / 2));
+            if (result != MPG123_OK && result != MPG123_NEW_FORMAT) break;
+        }
+        mpg123_close(handle);
+    }
+    mpg123_delete(handle);
+    return out;
+}
+
+// Chords, noise and bursts: the busy signal on which libmpg123's decoders round apart.
+std::vector<int16_t> busyPcm(int seconds) {
+    std::vector<int16_t> pcm(static_cast<size_t>(seconds) * 44100 * 2);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    const double pi = std::acos(-1.0);
+    for (size_t i = 0; i < pcm.size() / 2; ++i) {
+        const double t = static_cast<double>(i) / 44100.0;
+        double v = 0.3 * std::sin(2 * pi * 220 * t) + 0.2 * std::sin(2 * pi * 277 * t) + 0.1 * noise(random);
+        if (std::fmod(t, 0.3) < 0.05) v += 0.3 * std::sin(2 * pi * 1000 * t);
+        pcm[2 * i] = static_cast<int16_t>(v * 32767 * 0.7);
+        pcm[2 * i + 1] = static_cast<int16_t>(v * 32767 * 0.6);
+    }
+    return pcm;
 }
 
 // Captures what is written to file descriptor 2 while it lives.
@@ -150,6 +193,36 @@ TEST_F(DecoderTest, BytesInMemoryDecodeAsTheFileDoes) {
     EXPECT_FALSE(decoder.openMemory(junk.data(), junk.size(), &why));
     EXPECT_FALSE(why.empty());
     EXPECT_FALSE(decoder.openMemory(nullptr, 0, &why));
+}
+
+// The samples are those of libmpg123's C decoder whichever decoder the CPU would have the
+// library pick, so recordings are the same bytes on every machine.
+TEST_F(DecoderTest, TheSamplesDoNotDependOnTheCpu) {
+    const std::string busy = dir + "/busy.mp3";
+    ASSERT_TRUE(encodeMp3(busyPcm(8), 44100, 2, busy));
+    std::vector<std::string> available;
+    for (const char* const* d = mpg123_decoders(); *d != nullptr; ++d) available.emplace_back(*d);
+    ASSERT_NE(std::find(available.begin(), available.end(), Mp3Decoder::kDecoder), available.end())
+        << "this libmpg123 has no " << Mp3Decoder::kDecoder << " decoder";
+    Mp3Decoder decoder;
+    ASSERT_TRUE(decoder.open(busy, nullptr));
+    EXPECT_EQ(decoder.decoderInUse(), Mp3Decoder::kDecoder);
+    bool opened = false;
+    const std::vector<int16_t> ours = decodeAll(busy, &opened);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(ours, decodeWith(Mp3Decoder::kDecoder, busy));
+    // What the other decoders give: the test would catch a decoder left to the CPU's choice
+    // wherever one of them rounds differently here (the random dither one always does).
+    for (const std::string& name : available) {
+        const std::vector<int16_t> theirs = decodeWith(name.c_str(), busy);
+        ASSERT_EQ(theirs.size(), ours.size()) << name;
+        size_t unequal = 0;
+        for (size_t i = 0; i < ours.size(); ++i) unequal += ours[i] != theirs[i];
+        RecordProperty("unequal_samples_" + name, static_cast<int>(unequal));
+        if (name == Mp3Decoder::kDecoder) {
+            EXPECT_EQ(unequal, 0u);
+        }
+    }
 }
 
 TEST_F(DecoderTest, BrokenFilesFailOrEndWhereTheDataEnds) {

@@ -1,12 +1,12 @@
 // The offline recorder compiled to WebAssembly and run under node writes what the native
-// recorder writes: frames.cells and states.tsv byte for byte over the whole show, with and
-// without a key script, and spectrum.f32 byte for byte wherever both decode the music alike.
+// recorder writes: frames.cells, states.tsv and spectrum.f32 byte for byte over the whole show,
+// with and without a key script.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,7 +14,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -93,24 +92,18 @@ TEST_P(WebRecord, WritesTheNativeRecordersBytes) {
             << "frame " << at / frameBytes << " differs";
     EXPECT_EQ(slurp(dir_ / "native" / "states.tsv"), slurp(dir_ / "wasm" / "states.tsv"));
 
-    // Debian's amd64 libmpg123 picks an assembly decoder by CPU at run time; this build has
-    // its C decoder, whose samples may differ by one step in a few places. The spectrum is then
-    // the same bytes everywhere those samples are alike, and within a hair elsewhere.
+    // Both decode the music with libmpg123's C decoder and take its spectrum with kissfft, this
+    // build's copies of both with their sums in the order of Debian's -ffast-math builds, so the
+    // spectrum is the same floats to the last bit.
     const std::string nativeSpectrum = slurp(dir_ / "native" / "spectrum.f32");
     const std::string wasmSpectrum = slurp(dir_ / "wasm" / "spectrum.f32");
+    ASSERT_GT(nativeSpectrum.size(), 0u);
     ASSERT_EQ(nativeSpectrum.size(), wasmSpectrum.size());
-    std::vector<float> a(nativeSpectrum.size() / 4);
-    std::vector<float> b(a.size());
-    std::memcpy(a.data(), nativeSpectrum.data(), nativeSpectrum.size());
-    std::memcpy(b.data(), wasmSpectrum.data(), wasmSpectrum.size());
-    size_t unequal = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i]) continue;
-        ++unequal;
-        ASSERT_NEAR(a[i], b[i], 1e-6) << "spectrum value " << i % 512 << " of frame " << i / 512;
-    }
-    RecordProperty("unequal_spectrum_values", static_cast<int>(unequal));
-    if (std::string(c.frames) == "0:3000") EXPECT_EQ(unequal, 0u) << "the opening scenes read no spectrum";
+    const size_t spectrumBytes = 512 * sizeof(float);
+    for (size_t at = 0; at < nativeSpectrum.size(); at += spectrumBytes)
+        ASSERT_EQ(0, std::memcmp(nativeSpectrum.data() + at, wasmSpectrum.data() + at,
+                                 std::min(spectrumBytes, nativeSpectrum.size() - at)))
+            << "the spectrum of frame " << at / spectrumBytes << " differs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Show, WebRecord, ::testing::ValuesIn(kCases),
