@@ -9,7 +9,7 @@
   const beat = Math.max(0, Math.min(600, parseInt(params.get('beat') || '0', 10) || 0));
   const recorderClock = params.get('clock') === 'recorder';
   const page = {
-    state: 'loading', frame: -1, musicTime: -1, scene: -1, shownFrames: 0, notice: '',
+    state: 'loading', paused: false, frame: -1, musicTime: -1, scene: -1, shownFrames: 0, notice: '',
     startClickedAt: null, firstFrameAt: null, beat, clock: recorderClock ? 'recorder' : 'live',
   };
   window.salspura = page;
@@ -33,6 +33,9 @@
   const sound = {
     context: null, buffer: null, source: null, gain: null,
     startMs: 0, startedAt: 0, startedPerf: null,
+    // A pause holds the heard time; the page's own clock leaves paused time out.
+    paused: false, frozenMs: 0, pausedPerf: 0, pausedPerfAt: 0, resuming: false,
+    level: 1, muted: false,
     begin(frames, rate) {
       if (!this.context) return false;
       this.buffer = this.context.createBuffer(2, frames, rate);
@@ -44,6 +47,7 @@
       if (!this.buffer) return;
       this.gain = this.gain || this.context.createGain();
       this.gain.connect(this.context.destination);
+      this.applyGain();
       this.source = this.context.createBufferSource();
       this.source.buffer = this.buffer;
       this.source.connect(this.gain);
@@ -53,14 +57,34 @@
     heardMs() {
       if (this.startedPerf === null) return 0;
       // Without sound, or with a context the browser keeps suspended, the page's clock runs.
-      if (!this.source || this.context.state !== 'running') return this.startMs + (performance.now() - this.startedPerf);
+      if (this.paused) return this.frozenMs;
+      if (!this.source || (this.context.state !== 'running' && !this.resuming))
+        return this.startMs + (performance.now() - this.startedPerf - this.pausedPerf);
       const latency = this.context.outputLatency || this.context.baseLatency || 0;
       return this.startMs + Math.max(0, this.context.currentTime - this.startedAt - latency) * 1000;
     },
     stop() {
       if (this.source) { try { this.source.stop(); } catch (e) { /* not started */ } }
     },
-    volume(v) { if (this.gain) this.gain.gain.value = v; },
+    volume(v) { this.level = v; this.applyGain(); },
+    applyGain() { if (this.gain) this.gain.gain.value = this.muted ? 0 : this.level; },
+    pause(on) {
+      if (on === this.paused || this.startedPerf === null) return;
+      if (on) {
+        this.frozenMs = this.heardMs();
+        this.paused = true;
+        this.pausedPerfAt = performance.now();
+        if (this.context) this.context.suspend();
+      } else {
+        this.pausedPerf += performance.now() - this.pausedPerfAt;
+        this.paused = false;
+        if (this.context && this.source) {
+          // The context's clock stood still while suspended; it goes on from there once resumed.
+          this.resuming = true;
+          this.context.resume().then(() => { this.resuming = false; });
+        }
+      }
+    },
   };
 
   let module = null;
@@ -73,7 +97,7 @@
       if (page.firstFrameAt === null) {
         page.firstFrameAt = performance.now();
         page.state = 'running';
-        say('Playing. Esc stops; F11 or the button: full screen.');
+        say('Playing. Space pauses, m mutes, + and - set the volume, Esc stops; F11: full screen.');
         panel.classList.add('hidden');
       }
     },
@@ -153,6 +177,30 @@
     canvas.style.height = Math.round(400 * scale) + 'px';
   }
 
+  // The viewer's keys the page keeps for itself: Space pauses, m mutes, + and - set the volume.
+  function viewerKey(event) {
+    if (event.code === 'Space') {
+      const paused = module._salspura_pause(sound.paused ? 0 : 1) === 1;
+      sound.pause(paused);
+      page.paused = paused;
+      say(paused ? 'Paused. Space goes on.' : 'Playing. Space pauses, m mutes, + and - set the volume, Esc stops; F11: full screen.');
+      return true;
+    }
+    if (event.code === 'KeyM') {
+      sound.muted = !sound.muted;
+      sound.applyGain();
+      say(sound.muted ? 'Muted.' : 'Sound on.');
+      return true;
+    }
+    const step = event.code === 'Equal' || event.code === 'NumpadAdd' ? 0.1
+      : event.code === 'Minus' || event.code === 'NumpadSubtract' ? -0.1 : 0;
+    if (step === 0) return false;
+    sound.level = Math.min(1, Math.max(0, Math.round((sound.level + step) * 10) / 10));
+    sound.applyGain();
+    say('Volume ' + Math.round(sound.level * 100) + '%.');
+    return true;
+  }
+
   function onKey(event, down) {
     if (event.code === 'F11') {
       event.preventDefault();
@@ -162,6 +210,10 @@
     if (page.state === 'ready' && down && (event.code === 'Enter' || event.code === 'Space')) {
       event.preventDefault();
       start();
+      return;
+    }
+    if (page.state === 'running' && down && !event.repeat && viewerKey(event)) {
+      event.preventDefault();
       return;
     }
     const key = keyCodes[event.code];

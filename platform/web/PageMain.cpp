@@ -41,6 +41,7 @@ struct PageShow {
     double shownSince = 0.0;
     int64_t presented = 0;
     bool stopped = false;
+    bool paused = false;
 };
 
 PageShow* show = nullptr;
@@ -59,14 +60,16 @@ void stopShow() {
 // One animation frame of the live clock: a show frame once its slot has begun.
 bool liveTick() {
     Demo& demo = *show->demo;
+    if (show->keys.state(KeyEscape) != 0 || show->keys.state(KeyQ) != 0) {
+        stopShow();
+        return false;
+    }
+    // Paused: the last frame stays on the canvas and no clock the show reads moves.
+    if (show->paused) return true;
     const uint32_t now = show->live->tickCount();
     if (static_cast<int32_t>(now - demo.nextFrameTick) <= 0) return true;
     // A hidden tab gets no animation frames: the slots it missed are dropped, not caught up.
     if (static_cast<int32_t>(now - demo.nextFrameTick) > 100) demo.nextFrameTick = now - 1;
-    if (show->keys.state(KeyEscape) != 0) {
-        stopShow();
-        return false;
-    }
     demo.frame();
     reportShown(show->presented++);
     return true;
@@ -109,6 +112,13 @@ EMSCRIPTEN_KEEPALIVE int salspura_prepare() {
     return prepareMusic(std::string(kDataDir) + "/" + kMusicFile, nullptr) ? 0 : 1;
 }
 
+// Pauses (1) or resumes (0) the live show; the page pauses its sound itself. Returns the state.
+EMSCRIPTEN_KEEPALIVE int salspura_pause(int on) {
+    if (show == nullptr || show->live == nullptr || show->stopped) return 0;
+    show->paused = on != 0;
+    show->live->setPaused(show->paused);
+    return show->paused ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE void salspura_key(int key, int down) {
     if (show != nullptr) show->keys.set(key, down != 0);
 }

@@ -143,7 +143,18 @@ WebPlatform::WebPlatform(PageKeys& keys, int32_t startMs)
 WebPlatform::~WebPlatform() = default;
 
 uint32_t WebPlatform::tickCount() {
-    return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+    const double now = pausedSince_ >= 0.0 ? pausedSince_ : emscripten_get_now();
+    return static_cast<uint32_t>(static_cast<uint64_t>(now - pausedTotal_));
+}
+
+void WebPlatform::setPaused(bool paused) {
+    if (paused == (pausedSince_ >= 0.0)) return;
+    if (paused) {
+        pausedSince_ = emscripten_get_now();
+    } else {
+        pausedTotal_ += emscripten_get_now() - pausedSince_;
+        pausedSince_ = -1.0;
+    }
 }
 
 int64_t WebPlatform::calendarSeconds() {

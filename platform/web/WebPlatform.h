@@ -70,9 +70,15 @@ public:
     Presenter& presenter() override { return presenter_; }
     AudioService& audio() override;
     CanvasPresenter& canvas() { return presenter_; }
+    // While paused the ticks stand still, so the flicker and the waves go on where they stopped.
+    void setPaused(bool paused);
 
 private:
     class PageAudio;
+
+    // ms of performance.now() spent paused, and when the pause now running began.
+    double pausedTotal_ = 0.0;
+    double pausedSince_ = -1.0;
 
     PageKeys& keys_;
     CanvasPresenter presenter_;

@@ -102,6 +102,21 @@ test('the live clock starts in the beat\'s scene, full screen comes and goes, Es
     byButton = true;
   });
   await kit.waitForPage(page, () => window.salspura.shownFrames >= 25, 60000, '25 frames shown');
+  // Space pauses: no frame and no music time moves until the second Space.
+  await page.keyboard.press('Space');
+  await kit.waitForPage(page, () => window.salspura.paused, 5000, 'paused');
+  const pausedAt = await page.evaluate(() => ({ ...window.salspura }));
+  await new Promise((r) => setTimeout(r, 600));
+  const stillPaused = await page.evaluate(() => ({ ...window.salspura }));
+  if (stillPaused.shownFrames !== pausedAt.shownFrames || stillPaused.musicTime !== pausedAt.musicTime)
+    throw new Error(`paused, yet ${stillPaused.shownFrames - pausedAt.shownFrames} frames and ` +
+      `${stillPaused.musicTime - pausedAt.musicTime} ms of music went by`);
+  await page.keyboard.press('Space');
+  await kit.waitForPage(page, (n) => window.salspura.shownFrames > n + 5, 10000, 'frames after the pause',
+    pausedAt.shownFrames);
+  const resumed = await page.evaluate(() => window.salspura.musicTime);
+  if (resumed < pausedAt.musicTime || resumed > pausedAt.musicTime + 2000)
+    throw new Error(`music time ${resumed} after resuming from ${pausedAt.musicTime}`);
   await page.keyboard.press('F11');
   await kit.waitForPage(page, () => document.fullscreenElement === null, 5000, 'F11 leaves full screen');
   const afterF11 = await fullScreen(page);

@@ -127,9 +127,9 @@ function readPng(file) {
 }
 
 // Waits until fn(window.salspura) holds in the page, at most ms.
-async function waitForPage(page, predicate, ms, what) {
+async function waitForPage(page, predicate, ms, what, ...args) {
   try {
-    await page.waitForFunction(predicate, { timeout: ms, polling: 20 });
+    await page.waitForFunction(predicate, { timeout: ms, polling: 20 }, ...args);
   } catch (e) {
     const s = await page.evaluate(() => JSON.stringify(window.salspura));
     throw new Error(`the page did not reach "${what}" in ${ms} ms; it says ${s}`);
