@@ -95,6 +95,10 @@ TEST(ShowInXterm, MarginsShowTheShowsBlackOnAWhiteTerminal) {
                                 "--data",
                                 SALSPURA_DATA_DIR,
                                 "--mute",
+                                // The margins of the cells themselves: the fitted looks have
+                                // tests of their own.
+                                "--fit",
+                                "cells",
                                 "--start-beat",
                                 "100",
                                 "-1",
