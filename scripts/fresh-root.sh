@@ -35,6 +35,13 @@ else
   debootstrap --variant=minbase bookworm "$root" >"$log" 2>&1
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+# Where this machine reaches the registries through a proxy with its own certificate authority,
+# the root trusts what the host trusts, as the host's own processes do; nothing else is copied.
+extra_ca=
+if [ -s /etc/ssl/certs/ca-certificates.crt ]; then
+  cp /etc/ssl/certs/ca-certificates.crt "$root/etc/ssl-host-ca.crt"
+  extra_ca=/etc/ssl-host-ca.crt
+fi
 for m in proc sys dev dev/pts dev/shm; do
   mkdir -p "$root/$m"
   mount --bind "/$m" "$root/$m"
@@ -46,7 +53,7 @@ step "cloning $(git -C "$src" rev-parse --short HEAD) into $root/salspura"
 git clone -q "$src" "$root/salspura"
 
 in_root() { chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-xterm}" PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-  LANG=C.UTF-8 bash -c "$1"; }
+  LANG=C.UTF-8 ${extra_ca:+NODE_EXTRA_CA_CERTS=$extra_ca} bash -c "$1"; }
 
 # The show's own run command wants a terminal; a short recording builds and runs the same program.
 step "scripts/run.sh --record /tmp/fresh-record --frames 0:50"
