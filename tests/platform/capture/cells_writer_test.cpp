@@ -3,6 +3,7 @@
 #include "platform/capture/CellsWriter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -25,7 +26,8 @@ std::string slurp(const fs::path& path) {
 class CellsWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / "cells_writer";
+        // One folder per test process: the cases run side by side as processes of their own.
+        dir_ = fs::path(::testing::TempDir()) / ("cells_writer-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
