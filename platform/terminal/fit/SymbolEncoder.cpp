@@ -88,7 +88,7 @@ void SymbolEncoder::encode(const std::vector<SymbolCell>& cells, std::string& ou
     }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const size_t i = static_cast<size_t>(y * width + x);
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
             if (!repaint && cells[i] == shown_[i]) continue;
             const int row = originRow + y;
             const int col = originCol + x;

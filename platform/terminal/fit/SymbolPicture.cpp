@@ -58,7 +58,8 @@ void SymbolPicture::configure(int width_, int height_, ColourDepth depth_, bool 
     if (sextants) tags |= CHAFA_SYMBOL_TAG_SEXTANT;
     chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(tags));
     // Wide and ambiguous-width symbols would throw the columns off.
-    chafa_symbol_map_remove_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
+    chafa_symbol_map_remove_by_tags(symbols,
+                                    static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
 
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, width, height);
@@ -86,7 +87,7 @@ void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
                                  pixelsWide, pixelsHigh, pixelsWide * 4);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            SymbolCell& cell = cells[static_cast<size_t>(y * width + x)];
+            SymbolCell& cell = cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
             gint fg = 0;
             gint bg = 0;
             chafa_canvas_get_colors_at(canvas, x, y, &fg, &bg);
