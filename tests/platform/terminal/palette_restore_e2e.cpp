@@ -83,6 +83,12 @@ int waitStatus(pid_t pid, int ms) {
     return -1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct EndCase {
     const char* name;
     std::function<void(PtyTerminal&, pid_t)> end;
@@ -107,9 +113,12 @@ TEST(PaletteRestore, EveryWayOutResetsThePalette) {
         ASSERT_TRUE(eventually([&] { return paletteIsVga(term); }, 20000));
         k.end(term, pid);
         const int status = waitStatus(pid, 15000);
-        if (status != k.status) ADD_FAILURE() << term.written().substr(0, 3000);
+        // A fault under a sanitizer ends in the sanitizer's report and status instead; the
+        // palette must come back all the same.
+        const bool fault = std::string(k.name).find("(a fault)") != std::string::npos;
+        if (status != k.status && !(fault && kSanitized)) ADD_FAILURE() << term.written().substr(0, 3000);
         // Two quick signals may end it as the second one's fault path does; either way it ends.
-        if (std::string(k.name) != "two SIGTERMs at once") EXPECT_EQ(status, k.status);
+        if (std::string(k.name) != "two SIGTERMs at once" && !(fault && kSanitized)) EXPECT_EQ(status, k.status);
         term.inspect([&](const TerminalModel& m) {
             EXPECT_TRUE(m.palette.empty()) << m.palette.size() << " entries left";
             EXPECT_GE(m.paletteResets, 1);
