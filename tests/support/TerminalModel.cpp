@@ -152,7 +152,7 @@ size_t TerminalModel::osc(size_t pos) {
             palette.clear();
             ++paletteResets;
         } else if (body.rfind("4;", 0) == 0) {
-            // 4;index;spec;index;spec...
+            // 4;index;colour;index;colour...
             size_t at = 2;
             while (at < body.size()) {
                 const size_t semi = body.find(';', at);
