@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the show for the browser into build-web/: index.html, salspura.js, salspura.wasm and
-# data/ for the page, and salspura-record.js, the offline recorder for node. libmpg123, kissfft
-# and zlib are compiled with emcc from the Debian source packages of the versions installed
+# data/ for the page, and salspura-record.js, the offline recorder for node. libmpg123 and
+# kissfft are compiled with emcc from the Debian source packages of the versions installed
 # here, fetched with apt through a private configuration into build-web/deps (kept for the next
 # run), with web/mpg123-native-order.patch and web/kissfft-native-order.patch applied; where the
 # installed version's source is not reachable, the release's version of it (said on screen and
@@ -38,7 +38,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # cannot be made here: web.sh exits with 77 and leaves the reason in OUT/unavailable.txt, which
 # the web tests read to report themselves skipped rather than failed.
 source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
-binaries=(libmpg123-0 "$(dpkg-query -W -f='${Package}\n' 'libkissfft-float*' 2>/dev/null | head -n1)" zlib1g)
+binaries=(libmpg123-0 "$(dpkg-query -W -f='${Package}\n' 'libkissfft-float*' 2>/dev/null | head -n1)")
 unavailable() {
   rm -f "$out/salspura-record.js" "$out/salspura.js" "$out/salspura.wasm"
   printf '%s\n' "$1" >"$out/unavailable.txt"
@@ -47,9 +47,9 @@ unavailable() {
   exit 77
 }
 mkdir -p "$deps"
-have_sources() { ls -d "$deps"/mpg123-*/ "$deps"/kissfft-*/ "$deps"/zlib-*/ >/dev/null 2>&1; }
+have_sources() { ls -d "$deps"/mpg123-*/ "$deps"/kissfft-*/ >/dev/null 2>&1; }
 if ! have_sources; then
-  step "fetching the Debian sources of libmpg123, kissfft and zlib into $deps"
+  step "fetching the Debian sources of libmpg123 and kissfft into $deps"
   apt_dir=$deps/apt
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d"
   for f in /etc/apt/sources.list.d/*.sources; do
@@ -161,8 +161,6 @@ if [ -f "$out/cmake/salspura.js" ]; then
   cp "$root"/web/index.html "$root"/web/salspura-page.js "$out/"
   mkdir -p "$out/data"
   cp "$data"/*.raw "$data"/dodozidi5.mp3 "$out/data/"
-  # The 8x8 VGA font of console-setup-linux, the one the window and the PNG frames draw with.
-  cp /usr/share/consolefonts/Uni2-VGA8.psf.gz "$out/data/"
   weight=$(cat "$out"/index.html "$out"/salspura-page.js "$out"/salspura.js "$out"/salspura.wasm "$out"/data/* | wc -c)
   wasm=$(wc -c <"$out/salspura.wasm")
   step "page weight $((weight / 1024)) KiB (salspura.wasm $((wasm / 1024)) KiB)"
