@@ -31,11 +31,12 @@ public:
     explicit Tmux(const std::string& command) : TmuxSession(80, 50, command, true) {}
 };
 
-// Some of the show is on the pane (not the start-up wait's black).
+// The show is drawing frames: the pane (colours included: the dancers are coloured blanks)
+// changes within a moment, which the start-up wait's still black screen does not.
 bool drawing(Tmux& t) {
-    for (char ch : t.capture())
-        if (ch != ' ' && ch != '\n' && ch != '$') return true;
-    return false;
+    const std::string before = t.styled();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return t.styled() != before;
 }
 
 std::string showCommand(const std::string& options) {
