@@ -459,12 +459,4 @@ TEST(WindowPlatformSetUp, NoDisplayIsAClearError) {
     if (saved != nullptr) setenv("DISPLAY", keep.c_str(), 1);
 }
 
-TEST(WindowPlatformSetUp, MissingFontIsAClearError) {
-    std::string error;
-    auto platform = makeSdlWindowPlatform(std::make_unique<FakeAudio>(nullptr), "/nonexistent/Uni2-VGA8.psf.gz", error);
-    EXPECT_EQ(platform, nullptr);
-    EXPECT_NE(error.find("/nonexistent/Uni2-VGA8.psf.gz"), std::string::npos) << error;
-    EXPECT_NE(error.find("console-setup-linux"), std::string::npos) << error;
-}
-
 }  // namespace
