@@ -277,6 +277,37 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 return false;
             }
             options.scale = static_cast<int>(scale);
+        } else if (name == "--serve") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = "--serve needs [ADDR:]PORT";
+                return false;
+            }
+            options.serve = value;
+        } else if (name == "--max-viewers" || name == "--max-per-address" || name == "--connects-per-minute" ||
+                   name == "--max-minutes") {
+            int64_t number = 0;
+            if (!takeValue()) return false;
+            const int64_t least = name == "--max-minutes" ? 0 : 1;
+            if (!parseInt64(value, least, 100000, number)) {
+                error = name + " takes a whole number from " + std::to_string(least) + " to 100000, not '" + value + "'";
+                return false;
+            }
+            int& slot = name == "--max-viewers"       ? options.maxViewers
+                        : name == "--max-per-address" ? options.maxPerAddress
+                        : name == "--max-minutes"     ? options.maxMinutes
+                                                      : options.connectsPerMinute;
+            slot = static_cast<int>(number);
+        } else if (name == "--user") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = "--user needs a user name";
+                return false;
+            }
+            options.serveUser = value;
+        } else if (name == "--quiet") {
+            if (!noValue()) return false;
+            options.quiet = true;
         } else if (name == "--export-art") {
             if (!takeValue()) return false;
             if (value.empty()) {
@@ -315,6 +346,29 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 error = std::string(name) + " applies to the show in a terminal only, not to a recording";
                 return false;
             }
+        }
+    }
+    // The server's options mean nothing without it; the show it serves has no sound, keys or
+    // display of its own.
+    if (options.serve.empty()) {
+        for (const char* name :
+             {"--max-viewers", "--max-per-address", "--connects-per-minute", "--max-minutes", "--user", "--quiet"}) {
+            if (seen.count(name) != 0) {
+                error = std::string(name) + " only applies with --serve [ADDR:]PORT";
+                return false;
+            }
+        }
+    } else {
+        for (const char* name : {"--record", "--display", "--fit", "--colours", "--volume", "--loop", "--exit-at-end",
+                                 "--start-beat", "--scene", "--mute", "--export-art"}) {
+            if (seen.count(name) != 0) {
+                error = std::string(name) + " does not apply with --serve: each viewer's terminal is fitted on its own";
+                return false;
+            }
+        }
+        if (!options.positionals.empty()) {
+            error = "--serve takes no start delay: the show starts when the first viewer arrives";
+            return false;
         }
     }
     if (seen.count("--scene") != 0 && seen.count("--start-beat") != 0) {
@@ -365,6 +419,15 @@ std::string usageText() {
            "      --keys LIST       NAME@MS or NAME@MS-MS2, NAME one of ESC F5 F6 F8 F9 UP DOWN LEFT RIGHT\n"
            "                        (the viewer's keys, SPACE N P HOME..., are taken and change nothing)\n"
            "  --export-art DIR      write the built-in letters, logos and greetings as text\n"
+           "  --serve [ADDR:]PORT   send the show over telnet to every viewer who connects, each\n"
+           "                        fitted to their terminal; no sound (ADDR default 127.0.0.1;\n"
+           "                        0.0.0.0 or :: listens on all, [::1]:PORT for IPv6)\n"
+           "      --max-viewers N   viewers at once (default 200)\n"
+           "      --max-per-address N  viewers from one address (default 4)\n"
+           "      --connects-per-minute N  new connections per address a minute (default 30)\n"
+           "      --max-minutes N   how long one viewer may watch (default: no limit)\n"
+           "      --user NAME       started as root: serve as NAME after binding (default nobody)\n"
+           "      --quiet           no log lines (connects, leaves, a summary each minute)\n"
            "  -h, --help, --version\n"
            "\n"
            "Keys: Esc or q quits; from beat 550 F5 starts the snake on autopilot, F6 hands it to the arrows.\n"

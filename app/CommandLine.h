@@ -37,6 +37,14 @@ struct Options {
     std::string keys;
     int scale = 1;
     std::string exportArtDir;
+    // --serve [ADDR:]PORT: the show over telnet to many viewers (empty: not serving).
+    std::string serve;
+    int maxViewers = 200;
+    int maxPerAddress = 4;
+    int connectsPerMinute = 30;
+    int maxMinutes = 0;
+    std::string serveUser = "nobody";
+    bool quiet = false;
     bool help = false;
     bool version = false;
     // Things worth saying that do not stop the run (one line each, without "salspura: ").
