@@ -63,6 +63,16 @@ Rgb xterm256Rgb(int index) {
 }
 
 int nearestXterm256(Rgb rgb) {
+    // The search costs 240 distances and fitted pictures ask for the same few colours over and
+    // over: the last answers are kept, one per slot of a small table, per thread.
+    struct Remembered {
+        uint32_t key = 0xFFFFFFFFu;
+        int index = 0;
+    };
+    thread_local Remembered remembered[4096];
+    const uint32_t key = static_cast<uint32_t>(rgb.r) << 16 | static_cast<uint32_t>(rgb.g) << 8 | rgb.b;
+    Remembered& slot = remembered[(key ^ (key >> 12)) & 4095];
+    if (slot.key == key) return slot.index;
     int best = 16;
     int bestDistance = 1 << 30;
     for (int index = 16; index < 256; ++index) {
@@ -72,6 +82,8 @@ int nearestXterm256(Rgb rgb) {
             best = index;
         }
     }
+    slot.key = key;
+    slot.index = best;
     return best;
 }
 

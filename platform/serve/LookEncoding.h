@@ -29,6 +29,10 @@ public:
     // this look's grid in 24-bit colour (see symbolGrid; may be null for a look that shows
     // cells), hudText the display line (used only when the look has it on).
     void encodeFrame(const uint16_t* cells, const std::vector<SymbolCell>* symbols, const std::string& hudText);
+    // The frame is the same as the last one encoded: no change bytes, the repaint stays.
+    void unchanged() { changes_.clear(); }
+    // True once a frame has been encoded.
+    bool framed() const { return framed_; }
     // The change bytes of the last frame encoded (may be empty: nothing changed).
     const std::string& changes() const { return changes_; }
     // The whole last frame, made on first ask after each frame.

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chafa.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -114,7 +116,11 @@ struct ShowServer::Viewer {
 };
 
 ShowServer::ShowServer(const ServeSettings& settings, const VgaFont& font, std::FILE* log)
-    : settings_(settings), font_(font), log_(settings.quiet ? nullptr : log) {}
+    : settings_(settings), font_(font), log_(settings.quiet ? nullptr : log) {
+    // Symbols are fitted on this thread: chafa would start worker threads for every picture,
+    // and on a busy machine waiting for them to be scheduled takes longer than the work.
+    chafa_set_n_threads(1);
+}
 
 ShowServer::~ShowServer() {
     for (auto& v : viewers_)
@@ -479,9 +485,16 @@ void ShowServer::presentFrame(const uint16_t* cells, int64_t showMs) {
     lastShowMs_ = showMs;
     reap(now);
     const std::string hud = hudText(showMs);
+    // A frame like the last, with the line as it was, needs no fitting or encoding: only
+    // viewers waiting for a repaint get one.
+    const bool sameFrame = lastCells_.size() == static_cast<size_t>(kScreenCells) &&
+                           std::equal(lastCells_.begin(), lastCells_.end(), cells) && hud == lastHud_;
+    lastCells_.assign(cells, cells + kScreenCells);
+    lastHud_ = hud;
     // Each grid in use is fitted once, from one raster of the frame.
     std::map<std::pair<int, int>, const std::vector<SymbolCell>*> fitted;
     for (auto& [key, look] : looks_) {
+        if (sameFrame && look->framed()) continue;
         if (!look->needsSymbols() || fitted.count(look->symbolGrid()) != 0) continue;
         if (raster_.empty()) raster_.resize(static_cast<size_t>(kRasterWidth) * kRasterHeight);
         if (fitted.empty()) rasterizeCells(cells, font_, vgaArgbPalette(), raster_.data(), kRasterWidth, 1);
@@ -493,11 +506,19 @@ void ShowServer::presentFrame(const uint16_t* cells, int64_t showMs) {
         picture->draw(raster_.data(), kRasterWidth, kRasterHeight);
         fitted[look->symbolGrid()] = &picture->cells;
     }
-    for (auto it = pictures_.begin(); it != pictures_.end();)
-        it = fitted.count(it->first) != 0 ? std::next(it) : pictures_.erase(it);
     for (auto& [key, look] : looks_) {
+        if (sameFrame && look->framed()) {
+            look->unchanged();
+            continue;
+        }
         const auto grid = fitted.find(look->symbolGrid());
         look->encodeFrame(cells, grid != fitted.end() ? grid->second : nullptr, hud);
+    }
+    // Pictures of grids nobody shows any more are let go.
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        bool used = false;
+        for (const auto& [key, look] : looks_) used = used || (look->needsSymbols() && look->symbolGrid() == it->first);
+        it = used ? std::next(it) : pictures_.erase(it);
     }
     for (auto& p : viewers_) {
         Viewer& v = *p;

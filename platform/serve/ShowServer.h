@@ -79,6 +79,9 @@ private:
     std::map<ViewerLook, std::unique_ptr<LookEncoding>> looks_;
     std::map<std::string, AddressRecord> addresses_;
     std::vector<uint32_t> raster_;
+    // The last frame's cells: a frame like it changes nothing for anyone.
+    std::vector<uint16_t> lastCells_;
+    std::string lastHud_;
     // One fit of the frame per grid of symbols in use, in 24-bit colour.
     std::map<std::pair<int, int>, std::unique_ptr<SymbolPicture>> pictures_;
     int watching_ = 0;
