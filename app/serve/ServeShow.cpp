@@ -132,8 +132,7 @@ int runServe(const Options& options) {
     settings.user = options.serveUser;
     settings.quiet = options.quiet;
 
-    VgaFont font{};
-    ShowServer server(settings, font, stderr);
+    ShowServer server(settings, builtInVgaFont(), stderr);
     if (!server.listen(error)) {
         std::fprintf(stderr, "salspura: %s\n", error.c_str());
         return 1;
@@ -141,10 +140,6 @@ int runServe(const Options& options) {
     // Root is needed for a low port only: given up before any file is read or any viewer heard.
     if (!dropPrivileges(settings.user, error)) {
         std::fprintf(stderr, "salspura: %s\n", error.c_str());
-        return 1;
-    }
-    if (!loadVgaFont(kVgaFontPath, font, error)) {
-        std::fprintf(stderr, "salspura: the picture cannot be fitted to viewers' terminals: %s\n", error.c_str());
         return 1;
     }
     server.watchSignals();

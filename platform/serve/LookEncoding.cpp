@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/terminal/SizeNotice.h"
+#include "platform/terminal/fit/SizeNotice.h"
 
 namespace {
 
@@ -70,6 +70,7 @@ void LookEncoding::encodeFrame(const uint16_t* cells, const std::vector<SymbolCe
             symbolEncoder_.encode(grid_, changes_);
             break;
         }
+        case FitPlan::Look::Wide:
         case FitPlan::Look::Pixels:
         case FitPlan::Look::Notice:
             // The notice stands still: only a repaint draws it.
@@ -95,6 +96,7 @@ const std::string& LookEncoding::repaint() {
             whole.encode(grid_, repaint_);
             break;
         }
+        case FitPlan::Look::Wide:
         case FitPlan::Look::Pixels:
         case FitPlan::Look::Notice:
             encodeSizeNotice(look_.cols, look_.rows, true, look_.depth, repaint_, false);

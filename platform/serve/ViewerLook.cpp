@@ -9,13 +9,19 @@ ColourDepth depthForTerminal(const std::string& terminalType) {
 }
 
 FitPlan planForViewer(const ViewerLook& look) {
-    return planFit(FitMode::Auto, TerminalGeometry{look.cols, look.rows, 0, 0}, PixelProtocol::None);
+    const TerminalGeometry geometry{look.cols, look.rows, 0, 0};
+    const FitPlan plan = planFit(FitMode::Auto, geometry, PixelProtocol::None);
+    // The cells two columns wide are not sent over telnet yet: the one-column cells instead.
+    if (plan.look == FitPlan::Look::Wide) return planFit(FitMode::Cells, geometry, PixelProtocol::None);
+    return plan;
 }
 
 const char* lookName(const FitPlan& plan) {
     switch (plan.look) {
         case FitPlan::Look::Cells:
             return "cells";
+        case FitPlan::Look::Wide:
+            return "wide";
         case FitPlan::Look::Blocks:
             return "blocks";
         case FitPlan::Look::Pixels:

@@ -1,5 +1,6 @@
 // What one viewer is shown: the fit plan for its window (the show's cells from 80x50, symbols
-// below that, a notice when smaller than 20x6; never pixels over telnet), the colour depth its
+// below that, a notice when smaller than 20x6; never pixels, nor yet the cells two columns
+// wide, over telnet), the colour depth its
 // terminal's name suggests, and whether the display line is on. Viewers with equal looks share
 // one encoding of each frame. Pure.
 #pragma once
