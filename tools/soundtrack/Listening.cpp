@@ -122,7 +122,7 @@ FillReport fills(const Score& score, const std::vector<float>& stereo, double fr
     };
     // A beat's rise over the same beat of the three bars before, in the fill's band.
     const auto contrast = [&](int beat, bool tom) {
-        const double low = tom ? 70.0 : 1500.0, high = tom ? 300.0 : 5000.0;
+        const double low = tom ? 70.0 : 2000.0, high = tom ? 300.0 : 8000.0;
         double before = 0.0;
         for (int bar = 1; bar <= 3; ++bar) before += beatEnergy(beat - 4 * bar, low, high) / 3.0;
         return db(beatEnergy(beat, low, high)) - db(before);

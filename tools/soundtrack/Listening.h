@@ -1,8 +1,8 @@
 // What a listener notices in rendered soundtrack audio (interleaved stereo floats at 44,100 Hz):
 // the median short-term loudness of a stretch (LUFS), the power density of a frequency band
 // (dB per hertz, relative to full scale, from an averaged 4,096-point spectrum), and which drum
-// fills of the score are heard: a fill beat is heard when its band (snare 1.5-5 kHz, toms
-// 70-300 Hz) carries at least kAudibleFillDb more than the same beat of the three bars before.
+// fills of the score are heard: a fill beat is heard when its band (the snare's wires 2-8 kHz,
+// toms 70-300 Hz) carries at least kAudibleFillDb more than the same beat of the three bars before.
 // Offline and single-threaded.
 #pragma once
 
