@@ -229,6 +229,9 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         } else if (name == "--exit-at-end") {
             if (!noValue()) return false;
             options.exitAtEnd = true;
+        } else if (name == "--calm") {
+            if (!noValue()) return false;
+            options.calm = true;
         } else if (name == "--list-scenes") {
             if (!noValue()) return false;
             options.listScenes = true;
@@ -304,7 +307,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
                 return false;
             }
         }
-        for (const char* name : {"--volume", "--loop", "--exit-at-end"}) {
+        for (const char* name : {"--volume", "--loop", "--exit-at-end", "--calm"}) {
             if (seen.count(name) != 0) {
                 error = std::string(name) + " applies to the live show only, not to --record";
                 return false;
@@ -355,6 +358,7 @@ std::string usageText() {
            "  --volume N            starting volume, 0 to 100 percent (default 100)\n"
            "  --loop                10 s into the end screen, start the show again\n"
            "  --exit-at-end         10 s into the end screen, exit with status 0\n"
+           "  --calm                dim the picture, at most 3 full-screen flashes a second\n"
            "  --record DIR          render offline into DIR, exactly reproducible\n"
            "      --frames A:B      run frames 0..B-1, write A..B-1 (default: 0 to the end of the\n"
            "                        music plus 1 s; B at most 180000, one hour of show)\n"
