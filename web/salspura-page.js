@@ -439,7 +439,7 @@
     sound.muted = false;
     sound.applyGain();
     $('volume').value = String(Math.round(sound.level * 100));
-    $('mute').innerHTML = '&#128266;';
+    $('mute').textContent = 'Mute';
     module._salspura_message(1, Math.round(sound.level * 100));
     say('Volume ' + Math.round(sound.level * 100) + '%.');
     flashHud();
@@ -447,7 +447,7 @@
   function toggleMute() {
     sound.muted = !sound.muted;
     sound.applyGain();
-    $('mute').innerHTML = sound.muted ? '&#128263;' : '&#128266;';
+    $('mute').textContent = sound.muted ? 'Unmute' : 'Mute';
     $('mute').setAttribute('aria-label', sound.muted ? 'Sound on' : 'Mute');
     module._salspura_message(sound.muted ? 2 : 1, Math.round(sound.level * 100));
     say(sound.muted ? 'Muted.' : 'Sound on.');
