@@ -271,13 +271,14 @@
     await readFileList();
     if (!module) module = await createSalspura(moduleOptions(callbacks));
     const names = module.UTF8ToString(module._salspura_data_files()).split('\n').filter((n) => n)
-      .map((n) => 'data/' + n).concat(['data/Uni2-VGA8.psf.gz']);
+      .map((n) => 'data/' + n);
     page.totalBytes = names.reduce((sum, n) => sum + (files.sizes[n] || 0), 0);
     const musicName = names.find((n) => n.endsWith('.mp3'));
     let decoding = null;
     await Promise.all(names.map(async (name) => {
       const bytes = await fetchCounted(name);
-      const path = name.endsWith('.psf.gz') ? '/usr/share/consolefonts/Uni2-VGA8.psf.gz' : '/' + name;
+      // The font is compiled in; the pictures and music go to the module's /data.
+      const path = '/' + name;
       module.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       module.FS.writeFile(path, bytes);
       if (name === musicName && !recorderClock) decoding = decodeInWorker(bytes.slice(), name);

@@ -21,7 +21,7 @@ if (!cli) { console.error('usage: node bench/web/lighthouse.js BUILD-WEB LIGHTHO
       const report = path.join(out, `${preset}.json`);
       const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'salspura-lighthouse-profile-'));
       execFileSync(cli, [`${url}index.html`, '--quiet', '--output=json', `--output-path=${report}`,
-        '--only-categories=performance,accessibility', ...(preset === 'desktop' ? ['--preset=desktop'] : []),
+        '--only-categories=performance,accessibility', '--max-wait-for-load=120000', ...(preset === 'desktop' ? ['--preset=desktop'] : []),
         `--chrome-flags=--headless=new --no-sandbox --disable-gpu --user-data-dir=${profile}`],
       { env: { ...process.env, CHROME_PATH: kit.chromiumPath }, stdio: ['ignore', 'ignore', 'inherit'] });
       fs.rmSync(profile, { recursive: true, force: true });
