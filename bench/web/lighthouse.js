@@ -1,7 +1,7 @@
 // Lighthouse's performance and accessibility scores of the page, mobile and desktop, served as a
 // static host set up by the README would serve it (precompressed copies, long-lived hashed
 // names). Lighthouse is not one of the tests' packages: install it anywhere with npm and name its
-// command. Usage: node bench/web/lighthouse.js [BUILD-WEB] LIGHTHOUSE-CLI
+// command. Usage: node bench/web/lighthouse.js BUILD-WEB LIGHTHOUSE-CLI [?QUERY]
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -11,6 +11,7 @@ const kit = require('../../tests/web/pagekit.js');
 
 const web = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const cli = process.argv[3];
+const query = process.argv[4] || '';
 if (!cli) { console.error('usage: node bench/web/lighthouse.js BUILD-WEB LIGHTHOUSE-CLI'); process.exit(2); }
 
 (async () => {
@@ -20,8 +21,8 @@ if (!cli) { console.error('usage: node bench/web/lighthouse.js BUILD-WEB LIGHTHO
     for (const preset of ['mobile', 'desktop']) {
       const report = path.join(out, `${preset}.json`);
       const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'salspura-lighthouse-profile-'));
-      execFileSync(cli, [`${url}index.html`, '--quiet', '--output=json', `--output-path=${report}`,
-        '--only-categories=performance,accessibility', '--max-wait-for-load=120000', ...(preset === 'desktop' ? ['--preset=desktop'] : []),
+      execFileSync(cli, [`${url}index.html${query}`, '--quiet', '--output=json', `--output-path=${report}`,
+        '--only-categories=performance,accessibility', '--max-wait-for-load=120000', '--disable-full-page-screenshot', ...(preset === 'desktop' ? ['--preset=desktop'] : []),
         `--chrome-flags=--headless=new --no-sandbox --disable-gpu --user-data-dir=${profile}`],
       { env: { ...process.env, CHROME_PATH: kit.chromiumPath }, stdio: ['ignore', 'ignore', 'inherit'] });
       fs.rmSync(profile, { recursive: true, force: true });
