@@ -213,6 +213,11 @@ bool setExitAtEnd(const std::string&, Options& o, std::string&) {
     return true;
 }
 
+bool setCalm(const std::string&, Options& o, std::string&) {
+    o.calm = true;
+    return true;
+}
+
 bool setRecord(const std::string& value, Options& o, std::string& error) {
     if (!folder("--record", value, o.recordDir, error)) return false;
     o.record = true;
@@ -357,6 +362,7 @@ constexpr OptionSpec kOptions[] = {
     {"--volume", "N", S::Live, setVolume, "starting volume, 0 to 100 percent (default 100)"},
     {"--loop", "", S::Live, setLoop, "10 s into the end screen, start the show again"},
     {"--exit-at-end", "", S::Live, setExitAtEnd, "10 s into the end screen, exit with status 0"},
+    {"--calm", "", S::Live, setCalm, "dim the picture, at most 3 full-screen flashes a second"},
     {"--record", "DIR", S::Record, setRecord, "render offline into DIR, exactly reproducible"},
     {"--frames", "A:B", S::Record, setFrames,
      "run frames 0..B-1, write A..B-1 (default: 0 to the end\n"

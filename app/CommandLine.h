@@ -23,6 +23,8 @@ struct Options {
     int volume = 100;
     bool loop = false;
     bool exitAtEnd = false;
+    // Calm mode: what the live show presents is dimmed and flashes at most 3 times a second.
+    bool calm = false;
     bool listScenes = false;
     // How the terminal shows the show (--fit, --colours); the window ignores both.
     FitMode fit = FitMode::Auto;

@@ -167,3 +167,16 @@ if [ -f "$out/cmake/salspura.js" ]; then
   step "serve it with: cd $out && python3 -m http.server 8000   then open http://localhost:8000/"
 fi
 step "recorder: node $out/salspura-record.js --record DIR --data $data [--frames A:B --keys ...]"
+
+# For hosting: the page's decoding worker and service worker beside it, then web/site.js adds
+# content-hashed copies, files.json, .gz and .br copies, the manifest and the icons (drawn by
+# the native build's salspura_icons beside its data; WEB_ICONS=DIR names another folder).
+if [ -f "$out/salspura.wasm" ]; then
+  cp "$root"/web/salspura-decode.js "$root"/web/sw.js "$out/"
+  icons=${WEB_ICONS:-$(dirname "$data")/icons}
+  if [ ! -f "$icons/256x256/apps/salspura.png" ] && [ -z "${WEB_ICONS:-}" ] && [ -f "$(dirname "$data")/CMakeCache.txt" ]; then
+    cmake --build "$(dirname "$data")" --target salspura_icons >>"$log" 2>&1 || echo "web: the icons were not drawn" >&2
+  fi
+  node "$root/web/site.js" "$out" "$icons" || fail "readying the site"
+  step "for a static host: copy $out without deps/ and cmake/ (README: In the browser)"
+fi

@@ -1,24 +1,40 @@
-// The page around the show's module: loads the module and the data, maps the keyboard to the
-// show's virtual keys, plays the music through WebAudio, scales the canvas, and tells the
+// The page around the show's module: the first screen (what this is, loading with progress,
+// Start, calm mode), the data fetched into the module, the music decoded in a worker, the
+// keyboard as the show's and the viewer's keys, the touch and mouse controls, the display
+// line, the canvas fitted in whole device pixels, and the music through WebAudio. It tells the
 // world (window.salspura) what was shown last, for the page's tests and benchmarks.
 // URL options: ?beat=N starts at beat N (0-600); ?clock=recorder runs the recorder's clock
-// (frame k at music time 20k, seed 0), whose frames equal `salspura --record` frame for frame.
+// (frame k at music time 20k, seed 0), whose frames equal `salspura --record` frame for frame;
+// ?calm=1 or ?calm=0 sets calm mode (else it follows prefers-reduced-motion).
 'use strict';
 (function () {
   const params = new URLSearchParams(window.location.search);
   const beat = Math.max(0, Math.min(600, parseInt(params.get('beat') || '0', 10) || 0));
   const recorderClock = params.get('clock') === 'recorder';
+  const reducedMotion = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
   const page = {
     state: 'loading', paused: false, frame: -1, musicTime: -1, scene: -1, shownFrames: 0, notice: '',
-    startClickedAt: null, firstFrameAt: null, beat, clock: recorderClock ? 'recorder' : 'live',
+    startClickedAt: null, firstFrameAt: null, loadedAt: null, beat, clock: recorderClock ? 'recorder' : 'live',
+    calm: params.has('calm') ? params.get('calm') === '1' : reducedMotion,
+    scale: 0, controlsShown: false, hud: '', failedFile: '', loadedBytes: 0, totalBytes: 0,
+    // Called after each frame is shown (tests measure the canvas with it).
+    onFrame: null,
   };
   window.salspura = page;
-  const canvas = document.getElementById('screen');
-  const startButton = document.getElementById('start');
-  const fullButton = document.getElementById('fullscreen');
-  const statusText = document.getElementById('status');
-  const panel = document.getElementById('panel');
-  const say = (text) => { statusText.textContent = text; };
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('screen');
+  const stage = $('stage');
+  const intro = $('intro');
+  const startButton = $('start');
+  const retryButton = $('retry');
+  const calmButton = $('calm');
+  const statusText = $('status');
+  const controls = $('controls');
+  const hud = $('hud');
+  const say = (text, error = false) => {
+    statusText.textContent = text;
+    statusText.classList.toggle('error', error);
+  };
 
   // The show's virtual keys (Windows key codes) by KeyboardEvent.code.
   const keyCodes = {
@@ -28,6 +44,8 @@
     Period: 190, Comma: 188, Equal: 187, Minus: 189, NumpadAdd: 107, NumpadSubtract: 109,
   };
   for (let c = 65; c <= 90; ++c) keyCodes['Key' + String.fromCharCode(c)] = c;
+  // The native viewer's seeks, as the module numbers them.
+  const Seek = { next: 1, sceneStart: 2, on: 3, back: 4, restart: 5 };
 
   // The whole music in one AudioBuffer; the heard time is the context's less its output latency.
   const sound = {
@@ -36,15 +54,23 @@
     // A pause holds the heard time; the page's own clock leaves paused time out.
     paused: false, frozenMs: 0, pausedPerf: 0, pausedPerfAt: 0, resuming: false,
     level: 1, muted: false,
+    // 0: no sound; 1: a new buffer for the module to fill; 2: the buffer holds the music already.
     begin(frames, rate) {
-      if (!this.context) return false;
+      if (!this.context) return 0;
+      if (this.buffer && this.buffer.length === frames && this.buffer.sampleRate === rate) return 2;
       this.buffer = this.context.createBuffer(2, frames, rate);
-      return true;
+      return 1;
     },
     start(ms) {
+      this.stop();
       this.startMs = ms;
       this.startedPerf = performance.now();
-      if (!this.buffer) return;
+      this.pausedPerf = 0;
+      if (this.paused) {
+        this.paused = false;
+        if (this.context) this.context.resume();
+      }
+      if (!this.buffer || !this.context) return;
       this.gain = this.gain || this.context.createGain();
       this.gain.connect(this.context.destination);
       this.applyGain();
@@ -65,9 +91,11 @@
     },
     stop() {
       if (this.source) { try { this.source.stop(); } catch (e) { /* not started */ } }
+      this.source = null;
     },
-    volume(v) { this.level = v; this.applyGain(); },
-    applyGain() { if (this.gain) this.gain.gain.value = this.muted ? 0 : this.level; },
+    volume(v) { this.showLevel = v; this.applyGain(); },
+    showLevel: 1,
+    applyGain() { if (this.gain) this.gain.gain.value = this.muted ? 0 : this.level * this.showLevel; },
     pause(on) {
       if (on === this.paused || this.startedPerf === null) return;
       if (on) {
@@ -87,61 +115,226 @@
     },
   };
 
+  // Where each file is: build/web.sh may give the big ones content-hashed names (files.json).
+  let files = { names: {}, sizes: {} };
+  const urlOf = (name) => files.names[name] || name;
   let module = null;
-  const moduleReady = createSalspura({
+  let scenes = [];
+  let musicLengthMs = 0;
+
+  function moduleOptions(extra) {
+    return Object.assign({
+      locateFile: (name) => urlOf(name),
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    }, extra);
+  }
+
+  const callbacks = {
     salspuraCanvas: canvas,
     salspuraSound: sound,
-    salspuraNotice(text) { page.notice = text; say(text); },
+    salspuraNotice(text) { page.notice = text; say(text, true); },
     salspuraShown(frame, musicTime, scene) {
       page.frame = frame; page.musicTime = musicTime; page.scene = scene; ++page.shownFrames;
       if (page.firstFrameAt === null) {
         page.firstFrameAt = performance.now();
         page.state = 'running';
-        say('Playing. Space pauses, m mutes, + and - set the volume, Esc stops; F11: full screen.');
-        panel.classList.add('hidden');
+        intro.hidden = true;
+        stage.focus({ preventScroll: true });
+        say('Playing.');
+        showControls();
       }
+      afterFrame();
+      if (page.onFrame) page.onFrame(page);
     },
     salspuraStopped() {
       page.state = 'stopped';
-      panel.classList.remove('hidden');
+      intro.hidden = false;
+      controls.classList.add('hidden');
+      $('snake').hidden = true;
+      hud.hidden = true;
       startButton.textContent = 'Watch again';
       startButton.disabled = false;
+      startButton.focus();
       say('Stopped.');
     },
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-  });
+    salspuraPaused(on) { setPaused(on !== 0, false); },
+  };
 
-  // The data the module reads, fetched into its /data folder (the font is compiled in).
-  async function fetchInto(path, url) {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
-    const bytes = new Uint8Array(await response.arrayBuffer());
-    module.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-    module.FS.writeFile(path, bytes);
+  // The files the page fetches: files.json when the build wrote one, else the module's list.
+  async function readFileList() {
+    try {
+      const response = await fetch('files.json', { cache: 'no-cache' });
+      if (response.ok) files = await response.json();
+    } catch (e) { /* a build without the list: the plain names */ }
   }
 
+  // Fetches url as a stream, counting bytes into the progress bar; checks the length the build
+  // wrote down, so a cut-off file is named before Start.
+  async function fetchCounted(name) {
+    let response;
+    try {
+      response = await fetch(urlOf(name));
+    } catch (e) {
+      throw Object.assign(new Error(`${name}: cannot be fetched (${e.message})`), { file: name });
+    }
+    if (!response.ok) throw Object.assign(new Error(`${name}: ${response.status === 404 ? 'missing' : 'refused'} (HTTP ${response.status})`), { file: name });
+    const chunks = [];
+    let got = 0;
+    if (response.body && response.body.getReader) {
+      const reader = response.body.getReader();
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        got += value.length;
+        progress(value.length);
+      }
+    } else {
+      const all = new Uint8Array(await response.arrayBuffer());
+      chunks.push(all); got = all.length; progress(all.length);
+    }
+    const expected = files.sizes[name];
+    if (expected !== undefined && got !== expected)
+      throw Object.assign(new Error(`${name}: damaged (${got} bytes where the build made ${expected})`), { file: name });
+    const bytes = new Uint8Array(got);
+    let at = 0;
+    for (const c of chunks) { bytes.set(c, at); at += c.length; }
+    return bytes;
+  }
+
+  const mb = (n) => (n / 1048576).toFixed(1);
+  function progress(bytes) {
+    page.loadedBytes += bytes;
+    const total = Math.max(page.totalBytes, page.loadedBytes);
+    const percent = total ? Math.round((100 * page.loadedBytes) / total) : 0;
+    $('progress-fill').style.width = percent + '%';
+    $('progress').setAttribute('aria-valuenow', String(percent));
+    if (page.state === 'loading')
+      say(`Loading: ${mb(page.loadedBytes)} of ${mb(total)} MB, ${mb(total - page.loadedBytes)} MB to go.`);
+  }
+
+  // Decodes the music with the module's own decoder in a worker, so the page stays responsive;
+  // the samples come back for the show's clock and spectrum and as the AudioBuffer's channels.
+  function decodeInWorker(mp3, name) {
+    return new Promise((resolve, reject) => {
+      let worker;
+      try {
+        worker = new Worker(urlOf('salspura-decode.js'));
+      } catch (e) {
+        reject(e);
+        return;
+      }
+      worker.onmessage = (e) => {
+        worker.terminate();
+        if (e.data.error) reject(Object.assign(new Error(e.data.error), { file: name, damaged: !e.data.soft }));
+        else resolve(e.data);
+      };
+      worker.onerror = (e) => { worker.terminate(); reject(new Error('the decoding worker failed: ' + e.message)); };
+      worker.postMessage({ mp3, name, names: files.names }, [mp3.buffer]);
+    });
+  }
+
+  function takeMusic(decoded) {
+    const bytes = decoded.pcm.byteLength;
+    const at = module._malloc(bytes);
+    module.HEAPU8.set(new Uint8Array(decoded.pcm.buffer), at);
+    const failed = module._salspura_take_pcm(at, decoded.frames);
+    module._free(at);
+    if (failed) throw new Error('the music holds no sound');
+    // The AudioBuffer is made now, without a context (one may only sound after a click).
+    if (window.AudioBuffer) {
+      try {
+        sound.buffer = new AudioBuffer({ length: decoded.frames, numberOfChannels: 2, sampleRate: 44100 });
+        sound.buffer.copyToChannel(decoded.left, 0);
+        sound.buffer.copyToChannel(decoded.right, 1);
+      } catch (e) { sound.buffer = null; }
+    }
+    musicLengthMs = (1000 * decoded.frames) / 44100;
+  }
+
+  let loading = null;
   async function load() {
-    module = await moduleReady;
-    const names = module.UTF8ToString(module._salspura_data_files()).split('\n').filter((n) => n);
-    await Promise.all(names.map((name) => fetchInto('/data/' + name, 'data/' + name)));
+    page.state = 'loading';
+    page.loadedBytes = 0;
+    page.failedFile = '';
+    retryButton.hidden = true;
+    startButton.disabled = true;
+    startButton.textContent = 'Loading...';
+    if (window.location.protocol === 'file:') {
+      const error = new Error('This page must come from a web server, not a file. In this folder run: ' +
+        'python3 -m http.server 8000   then open http://localhost:8000/');
+      error.noRetry = true;
+      throw error;
+    }
+    say('Loading the show...');
+    await readFileList();
+    if (!module) module = await createSalspura(moduleOptions(callbacks));
+    const names = module.UTF8ToString(module._salspura_data_files()).split('\n').filter((n) => n)
+      .map((n) => 'data/' + n);
+    page.totalBytes = names.reduce((sum, n) => sum + (files.sizes[n] || 0), 0);
+    const musicName = names.find((n) => n.endsWith('.mp3'));
+    let decoding = null;
+    await Promise.all(names.map(async (name) => {
+      const bytes = await fetchCounted(name);
+      // The font is compiled in; the pictures and music go to the module's /data.
+      const path = '/' + name;
+      module.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      module.FS.writeFile(path, bytes);
+      if (name === musicName && !recorderClock) decoding = decodeInWorker(bytes.slice(), name);
+    }));
     say('Decoding the music...');
-    // Let the words reach the screen before the decode holds the thread.
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    module._salspura_prepare();
+    if (decoding) {
+      try {
+        takeMusic(await decoding);
+      } catch (e) {
+        if (e.damaged) throw e;
+        // No worker here: the module decodes on this thread.
+        decoding = null;
+      }
+    }
+    if (!decoding) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      if (module._salspura_prepare() !== 0) throw Object.assign(new Error(page.notice), { file: musicName });
+    }
+    scenes = module.UTF8ToString(module._salspura_scenes()).split('\n').filter((l) => l).map((line) => {
+      const [state, b, ms, ...name] = line.split(' ');
+      return { state: Number(state), beat: Number(b), ms: Number(ms), name: name.join(' ') };
+    });
+    module._salspura_calm(page.calm ? 1 : 0);
     page.state = 'ready';
     page.loadedAt = performance.now();
     startButton.disabled = false;
     startButton.textContent = 'Start';
-    say(beat > 0 ? 'Ready: starts at beat ' + beat + '.' : 'Ready.');
+    say(beat > 0 ? `Ready: starts at beat ${beat}.` : 'Ready. Start plays the show with sound.');
+  }
+
+  function loadWithErrors() {
+    loading = load().catch((e) => {
+      page.state = 'failed';
+      page.notice = String(e.message || e);
+      page.failedFile = e.file || '';
+      startButton.textContent = 'Cannot start';
+      startButton.disabled = true;
+      retryButton.hidden = !!e.noRetry;
+      say('Cannot load the show: ' + page.notice, true);
+    });
   }
 
   function start() {
-    if (page.state === 'stopped') { window.location.reload(); return; }
+    if (page.state === 'stopped') {
+      // Straight back to the start, with the music already decoded.
+      page.state = 'running';
+      intro.hidden = true;
+      stage.focus({ preventScroll: true });
+      if (module._salspura_seek_ms(0) < 0) say('Cannot start again.', true);
+      return;
+    }
     if (page.state !== 'ready') return;
     page.state = 'starting';
     page.startClickedAt = performance.now();
     startButton.disabled = true;
+    startButton.textContent = 'Starting...';
     say('Starting...');
     // Made inside the click, so the browser lets it sound.
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
@@ -156,46 +349,206 @@
       if (module._salspura_start(beat, recorderClock ? 1 : 0) !== 0) {
         page.state = 'failed';
         startButton.textContent = 'Failed';
+        retryButton.hidden = false;
+        say('Cannot start the show: ' + (page.notice || 'its set-up failed'), true);
       }
     }, 0);
   }
 
   function toggleFullScreen() {
+    const element = document.documentElement;
     if (document.fullscreenElement) document.exitFullscreen();
-    else document.documentElement.requestFullscreen().catch((e) => say('Full screen refused: ' + e.message));
+    else if (element.requestFullscreen) element.requestFullscreen().catch((e) => say('Full screen refused: ' + e.message));
+    else say('This browser has no full screen for pages.');
   }
 
-  // The biggest whole multiple of 640x400 that fits, else the biggest fit.
+  // Whole multiples of 640x400 in device pixels while they fill at least 70% of the window's
+  // short side; else the largest fit, sized in whole device pixels, where nearest-neighbour
+  // scaling makes each show pixel n or n + 1 device pixels wide.
   function fit() {
-    const w = window.innerWidth; const h = window.innerHeight;
-    let scale = Math.min(w / 640, h / 400);
-    if (scale >= 1) scale = Math.floor(scale);
-    canvas.style.width = Math.round(640 * scale) + 'px';
-    canvas.style.height = Math.round(400 * scale) + 'px';
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.floor(window.innerWidth * ratio);
+    const h = Math.floor(window.innerHeight * ratio);
+    const whole = Math.floor(Math.min(w / 640, h / 400));
+    const short = Math.min(w, h);
+    let width; let height;
+    if (whole >= 1 && (w <= h ? 640 * whole : 400 * whole) >= 0.7 * short) {
+      width = 640 * whole; height = 400 * whole;
+      page.scale = whole;
+    } else {
+      const s = Math.min(w / 640, h / 400);
+      width = Math.max(1, Math.floor(640 * s)); height = Math.max(1, Math.floor(400 * s));
+      page.scale = s;
+    }
+    const left = Math.floor((w - width) / 2);
+    const top = Math.floor((h - height) / 2);
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+    canvas.style.left = left / ratio + 'px';
+    canvas.style.top = top / ratio + 'px';
+  }
+  // A move to a screen with another pixel ratio fires no resize: watch the ratio itself.
+  function watchRatio() {
+    if (!window.matchMedia) return;
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    const changed = () => { query.removeEventListener('change', changed); fit(); watchRatio(); };
+    query.addEventListener('change', changed);
   }
 
-  // The viewer's keys the page keeps for itself: Space pauses, m mutes, + and - set the volume.
-  function viewerKey(event) {
-    if (event.code === 'Space') {
-      const paused = module._salspura_pause(sound.paused ? 0 : 1) === 1;
-      sound.pause(paused);
-      page.paused = paused;
-      say(paused ? 'Paused. Space goes on.' : 'Playing. Space pauses, m mutes, + and - set the volume, Esc stops; F11: full screen.');
-      return true;
+  // The display line: for 3 s after a viewer's key or control, or always after h.
+  let hudPinned = false;
+  let hudUntil = 0;
+  function flashHud() { hudUntil = performance.now() + 3000; refreshHud(); }
+  function refreshHud() {
+    if (!module || page.state !== 'running' && page.state !== 'starting') return;
+    const timed = performance.now() < hudUntil;
+    if (!timed && !hudPinned) {
+      module._salspura_message(0, 0);
+      hud.hidden = !page.paused;
+      hud.textContent = page.paused ? ' paused ' : '';
+      return;
     }
-    if (event.code === 'KeyM') {
-      sound.muted = !sound.muted;
-      sound.applyGain();
-      say(sound.muted ? 'Muted.' : 'Sound on.');
-      return true;
-    }
-    const step = event.code === 'Equal' || event.code === 'NumpadAdd' ? 0.1
-      : event.code === 'Minus' || event.code === 'NumpadSubtract' ? -0.1 : 0;
-    if (step === 0) return false;
-    sound.level = Math.min(1, Math.max(0, Math.round((sound.level + step) * 10) / 10));
+    page.hud = module.UTF8ToString(module._salspura_hud());
+    hud.textContent = page.hud;
+    hud.hidden = false;
+  }
+
+  function setPaused(on, tellModule = true) {
+    if (tellModule && module) on = module._salspura_pause(on ? 1 : 0) === 1;
+    sound.pause(on);
+    page.paused = on;
+    const play = $('play');
+    play.innerHTML = on ? '&#9654;' : '&#10074;&#10074;';
+    play.setAttribute('aria-label', on ? 'Play' : 'Pause');
+    say(on ? 'Paused.' : 'Playing.');
+    refreshHud();
+  }
+
+  function seek(which) {
+    if (!module || page.clock !== 'live') return;
+    if (module._salspura_control(which) >= 0) page.state = 'running';
+    flashHud();
+  }
+  function seekToMs(ms) {
+    if (!module || page.clock !== 'live') return;
+    if (module._salspura_seek_ms(Math.round(ms)) >= 0) page.state = 'running';
+    flashHud();
+  }
+
+  function setVolume(level) {
+    sound.level = Math.min(1, Math.max(0, Math.round(level * 10) / 10));
+    sound.muted = false;
     sound.applyGain();
+    $('volume').value = String(Math.round(sound.level * 100));
+    $('mute').textContent = 'Mute';
+    module._salspura_message(1, Math.round(sound.level * 100));
     say('Volume ' + Math.round(sound.level * 100) + '%.');
-    return true;
+    flashHud();
+  }
+  function toggleMute() {
+    sound.muted = !sound.muted;
+    sound.applyGain();
+    $('mute').textContent = sound.muted ? 'Unmute' : 'Mute';
+    $('mute').setAttribute('aria-label', sound.muted ? 'Sound on' : 'Mute');
+    module._salspura_message(sound.muted ? 2 : 1, Math.round(sound.level * 100));
+    say(sound.muted ? 'Muted.' : 'Sound on.');
+    flashHud();
+  }
+
+  function setCalm(on) {
+    page.calm = on;
+    calmButton.textContent = 'Calm mode: ' + (on ? 'on' : 'off');
+    calmButton.setAttribute('aria-pressed', on ? 'true' : 'false');
+    if (module) module._salspura_calm(on ? 1 : 0);
+  }
+
+  // The controls come with a tap or a mouse move and fade 3 s after the last one.
+  let controlsTimer = 0;
+  function showControls() {
+    if (page.state !== 'running') return;
+    controls.classList.remove('hidden');
+    page.controlsShown = true;
+    clearTimeout(controlsTimer);
+    controlsTimer = setTimeout(hideControls, 3000);
+  }
+  function hideControls() {
+    // Kept while a keyboard user is on one of its controls; a tap's focus does not keep it.
+    if (controls.querySelector(':focus-visible')) {
+      controlsTimer = setTimeout(hideControls, 3000);
+      return;
+    }
+    controls.classList.add('hidden');
+    page.controlsShown = false;
+  }
+
+  const snakeStates = () => scenes.filter((s) => s.beat < 0).map((s) => s.state);
+  const inSnake = () => snakeStates().includes(page.scene);
+  const playerState = () => (scenes.find((s) => s.name === 'snake player') || {}).state;
+  // From beat 550 the end screen's snake is offered to touch; in the player's game, the pad.
+  const snakeFromMs = 300 * 550 - 10;
+  function afterFrame() {
+    const live = page.clock === 'live';
+    const offer = live && page.state === 'running' && page.musicTime >= snakeFromMs;
+    $('snake').hidden = !offer;
+    $('pad').hidden = !(offer && page.scene === playerState());
+    $('autopilot').hidden = page.scene === playerState();
+    if (!(musicLengthMs > 0) && sound.buffer) { musicLengthMs = 1000 * sound.buffer.duration; drawMarks(); }
+    if (musicLengthMs > 0) {
+      const percent = Math.min(100, (100 * page.musicTime) / musicLengthMs);
+      $('timeline-fill').style.width = percent + '%';
+      $('timeline').setAttribute('aria-valuenow', String(Math.round(percent)));
+    }
+    if (hudPinned || performance.now() < hudUntil) refreshHud();
+  }
+
+  function drawMarks() {
+    const line = $('timeline');
+    for (const m of line.querySelectorAll('.mark')) m.remove();
+    if (!(musicLengthMs > 0)) return;
+    for (const s of scenes) {
+      if (s.ms < 0) continue;
+      const mark = document.createElement('div');
+      mark.className = 'mark';
+      mark.style.left = (100 * s.ms) / musicLengthMs + '%';
+      mark.title = s.name;
+      line.appendChild(mark);
+    }
+  }
+  // A tap on the time line goes to that time, or to a scene's start when it lands on its mark.
+  function timelineTap(event) {
+    if (!(musicLengthMs > 0)) return;
+    const box = $('timeline').getBoundingClientRect();
+    const x = Math.min(1, Math.max(0, (event.clientX - box.left) / box.width));
+    let ms = x * musicLengthMs;
+    const near = scenes.filter((s) => s.ms >= 0).find((s) => Math.abs(((s.ms - ms) / musicLengthMs) * box.width) <= 12);
+    if (near) ms = near.ms;
+    seekToMs(ms);
+  }
+
+  // A key the show itself reads, pressed and let go (a tap on a touch button).
+  function tapKey(key) {
+    if (!module) return;
+    module._salspura_key(key, 1);
+    setTimeout(() => module._salspura_key(key, 0), 60);
+  }
+
+  // The viewer's keys the page acts on itself; true when the key was one of them.
+  function viewerKey(event) {
+    switch (event.code) {
+      case 'Space': setPaused(!page.paused); flashHud(); return true;
+      case 'KeyM': toggleMute(); return true;
+      case 'Equal': case 'NumpadAdd': setVolume(sound.level + 0.1); return true;
+      case 'Minus': case 'NumpadSubtract': setVolume(sound.level - 0.1); return true;
+      case 'KeyH': case 'F1': hudPinned = !hudPinned; hudUntil = 0; refreshHud(); return true;
+      case 'KeyN': case 'PageDown': seek(Seek.next); return true;
+      case 'KeyP': case 'PageUp': seek(Seek.sceneStart); return true;
+      case 'Period': seek(Seek.on); return true;
+      case 'Comma': seek(Seek.back); return true;
+      case 'Home': seek(Seek.restart); return true;
+      case 'ArrowRight': if (inSnake()) return false; seek(Seek.on); return true;
+      case 'ArrowLeft': if (inSnake()) return false; seek(Seek.back); return true;
+      default: return false;
+    }
   }
 
   function onKey(event, down) {
@@ -204,31 +557,77 @@
       if (down && !event.repeat) toggleFullScreen();
       return;
     }
+    // Enter and Space on a focused button or field do what it says: the browser's own click.
+    const target = event.target;
+    if (target && target !== stage && target.closest && target.closest('button, input, [role=slider]') &&
+        (event.code === 'Enter' || event.code === 'NumpadEnter' || event.code === 'Space' ||
+         (target.tagName === 'INPUT' && event.code.startsWith('Arrow')))) return;
     if (page.state === 'ready' && down && (event.code === 'Enter' || event.code === 'Space')) {
       event.preventDefault();
       start();
       return;
     }
-    if (page.state === 'running' && down && !event.repeat && viewerKey(event)) {
+    if (page.state === 'running' && page.clock === 'live' && down && viewerKey(event)) {
       event.preventDefault();
       return;
     }
     const key = keyCodes[event.code];
-    if (key === undefined || !module) return;
+    // A key let go always reaches the module, so none stays held across a stop and a restart.
+    if (key === undefined || !module || (down && page.state !== 'running')) return;
     // F5 would reload the page and the arrows scroll it: the show has them.
     event.preventDefault();
     module._salspura_key(key, down ? 1 : 0);
   }
 
+  // Swipes on the show steer the snake in the player's game.
+  let swipeFrom = null;
+  function onPointerDown(event) {
+    showControls();
+    swipeFrom = { x: event.clientX, y: event.clientY };
+  }
+  function onPointerUp(event) {
+    if (!swipeFrom) return;
+    const dx = event.clientX - swipeFrom.x; const dy = event.clientY - swipeFrom.y;
+    swipeFrom = null;
+    if (page.scene !== playerState() || Math.max(Math.abs(dx), Math.abs(dy)) < 24) return;
+    tapKey(Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 39 : 37) : (dy > 0 ? 40 : 38));
+  }
+
   window.addEventListener('keydown', (e) => onKey(e, true));
   window.addEventListener('keyup', (e) => onKey(e, false));
   window.addEventListener('resize', fit);
+  stage.addEventListener('pointerdown', onPointerDown);
+  stage.addEventListener('pointerup', onPointerUp);
+  stage.addEventListener('pointermove', (e) => { if (e.pointerType === 'mouse') showControls(); });
+  controls.addEventListener('pointerdown', showControls);
   startButton.addEventListener('click', start);
-  fullButton.addEventListener('click', toggleFullScreen);
-  fit();
-  load().catch((e) => {
-    page.state = 'failed';
-    page.notice = String(e.message || e);
-    say('Cannot load the show: ' + page.notice);
+  retryButton.addEventListener('click', () => {
+    if (page.state === 'failed' && page.startClickedAt !== null) { window.location.reload(); return; }
+    loadWithErrors();
   });
+  calmButton.addEventListener('click', () => setCalm(!page.calm));
+  $('fullscreen').addEventListener('click', toggleFullScreen);
+  $('full2').addEventListener('click', toggleFullScreen);
+  $('play').addEventListener('click', () => { setPaused(!page.paused); flashHud(); });
+  $('prev').addEventListener('click', () => seek(Seek.sceneStart));
+  $('next').addEventListener('click', () => seek(Seek.next));
+  $('back').addEventListener('click', () => seek(Seek.back));
+  $('on').addEventListener('click', () => seek(Seek.on));
+  $('mute').addEventListener('click', toggleMute);
+  $('volume').addEventListener('input', (e) => setVolume(Number(e.target.value) / 100));
+  $('timeline').addEventListener('pointerdown', timelineTap);
+  $('autopilot').addEventListener('click', () => tapKey(116));
+  $('takeover').addEventListener('click', () => tapKey(117));
+  for (const b of document.querySelectorAll('#pad button')) {
+    const key = Number(b.dataset.key);
+    b.addEventListener('pointerdown', (e) => { e.preventDefault(); module._salspura_key(key, 1); });
+    for (const up of ['pointerup', 'pointercancel', 'pointerleave']) b.addEventListener(up, () => module._salspura_key(key, 0));
+  }
+  setCalm(page.calm);
+  fit();
+  watchRatio();
+  loadWithErrors();
+  loading.then(drawMarks);
+  if ('serviceWorker' in navigator && window.location.protocol !== 'file:' && !params.has('nosw'))
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
 })();

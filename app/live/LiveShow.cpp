@@ -34,6 +34,7 @@ public:
           audio_(port.audio(), options.volume),
           screen_(port.presenter()) {
         audio_.startAt(beatStartMs(options.startBeat));
+        screen_.setCalm(options.calm);
         port_.onStop = [this](bool stopping) { stopped(stopping); };
     }
     ~Viewer() {

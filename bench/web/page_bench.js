@@ -2,8 +2,9 @@
 // to the first frame shown (start pressed as soon as it is ready), main-thread CPU per show
 // frame (DevTools Performance metrics: TaskDuration and ScriptDuration over 5 s of the live
 // show), and the bytes the page loads (the wasm alone, everything, and both gzip-compressed).
-// Usage: node bench/web/page_bench.js [BUILD-WEB] [RUNS]   (scripts/web.sh builds build-web;
-// puppeteer-core comes from tests/web/node_modules, installed by scripts/setup.sh test.)
+// Usage: node bench/web/page_bench.js [BUILD-WEB] [RUNS] [BEAT] [phone]   (BEAT: the show
+// starts there, 420 for the spectrum; phone: a 360x740 touch screen at pixel ratio 2.
+// scripts/web.sh builds build-web; puppeteer-core comes from tests/web/node_modules.)
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -12,6 +13,8 @@ const kit = require('../../tests/web/pagekit.js');
 
 const web = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const runs = Number(process.argv[3] || 3);
+const beat = Number(process.argv[4] || 0);
+const phone = process.argv[5] === 'phone';
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 (async () => {
@@ -26,7 +29,8 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     for (let r = 0; r < runs; ++r) {
       const page = await browser.newPage();
       const before = stats.bytes;
-      await page.goto(`${url}index.html`);
+      if (phone) await page.setViewport({ width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      await page.goto(`${url}index.html?nosw&beat=${beat}`);
       await kit.waitForPage(page, () => window.salspura.state === 'ready', 60000, 'ready');
       await page.click('#start');
       await kit.waitForPage(page, () => window.salspura.firstFrameAt !== null, 60000, 'first frame');
@@ -49,8 +53,9 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     await close();
     server.close();
   }
-  const files = ['index.html', 'salspura-page.js', 'salspura.js', 'salspura.wasm',
-    ...fs.readdirSync(path.join(web, 'data')).map((n) => 'data/' + n)];
+  const files = ['index.html', 'salspura-page.js', 'salspura-decode.js', 'salspura.js', 'salspura.wasm',
+    ...fs.readdirSync(path.join(web, 'data')).filter((n) => !/\.[0-9a-f]{10}\.|\.(gz|br)$/.test(n) || n.endsWith('.psf.gz'))
+      .map((n) => 'data/' + n)];
   let raw = 0; let gz = 0;
   for (const f of files) {
     const body = fs.readFileSync(path.join(web, f));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cells/MonotonicClock.h"
+
 void OverlayPresenter::open(bool fullScreen) {
     if (opened_) return;
     opened_ = true;
@@ -9,6 +11,7 @@ void OverlayPresenter::open(bool fullScreen) {
 }
 
 void OverlayPresenter::present(const uint16_t* cells) {
+    if (calm_) cells = calmFilter_.filter(cells, kScreenCells, static_cast<uint32_t>(monotonicMs()));
     std::copy(cells, cells + kScreenCells, frame_);
     if (onFrame) onFrame();
     compose();

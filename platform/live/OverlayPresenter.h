@@ -2,12 +2,14 @@
 // frame (the viewer's on-screen display), so the show's own cells are never written and every
 // presenter behind it shows the line unchanged. Text is ASCII (code page 437 codes); the line is
 // cut at 80 columns. Only the first open() reaches the port: a show started afresh opens again.
+// In calm mode each frame passes through CalmFilter (on the live clock) before the line goes on.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "cells/CalmFilter.h"
 #include "platform/Platform.h"
 
 class OverlayPresenter : public Presenter {
@@ -26,6 +28,8 @@ public:
     // The line shown from the next present on: text on row, over the whole row when fullRow,
     // else over the text's own cells only. An empty text shows the frame bare.
     void setOverlay(const std::string& text, int row, bool fullRow);
+    // Calm mode from the next frame on.
+    void setCalm(bool on) { calm_ = on; }
     // Presents the last frame again with the current line (while the show stands still).
     void repaint();
     // Called as each new frame arrives, before the line is laid over it: the moment to set a
@@ -44,6 +48,8 @@ private:
     std::string text_;
     int row_ = 0;
     bool fullRow_ = false;
+    bool calm_ = false;
+    CalmFilter calmFilter_;
     uint16_t frame_[kScreenCells] = {};
     uint16_t shown_[kScreenCells] = {};
 };

@@ -2,7 +2,9 @@
 // whole file on the caller's thread and finishes the store before it returns, so every wait
 // of the readers is already over. Same decoder, same blocks, same samples as the worker.
 // The page may decode the music before the show asks for it (prepareMusic), while the visitor
-// has not pressed Start yet; start() then takes those samples instead of decoding again.
+// has not pressed Start yet; start() then takes those samples instead of decoding again. A
+// store decoded to its end goes back there when its reader stops, so the page's seeks, which
+// start the show afresh, do not decode the music again.
 #include <time.h>
 
 #include <vector>
@@ -26,6 +28,12 @@ struct Prepared {
 Prepared& prepared() {
     static Prepared music;
     return music;
+}
+
+// The file the reader now running decodes.
+std::string& startedPath() {
+    static std::string path;
+    return path;
 }
 
 // The first block, refused when it holds no audio, as the native DecodeAhead does.
@@ -64,6 +72,14 @@ bool prepareMusic(const std::string& path, std::string* why) {
     return true;
 }
 
+const PcmStore* preparedMusic() {
+    return prepared().pcm.get();
+}
+
+void adoptPreparedMusic(const std::string& path, std::unique_ptr<PcmStore> pcm) {
+    prepared() = Prepared{path, std::move(pcm)};
+}
+
 DecodeAhead::~DecodeAhead() {
     stop();
 }
@@ -72,6 +88,7 @@ bool DecodeAhead::start(const std::string& path, std::string* why) {
     stop();
     stopping.store(false);
     workerCpu.store(0);
+    startedPath() = path;
     if (prepared().pcm && prepared().path == path) {
         pcm = std::move(prepared().pcm);
         prepared().path.clear();
@@ -93,5 +110,7 @@ void DecodeAhead::decodeRest() {
 
 void DecodeAhead::stop() {
     decoder.close();
+    if (pcm && pcm->finished() && !startedPath().empty()) prepared() = Prepared{startedPath(), std::move(pcm)};
+    startedPath().clear();
     pcm.reset();
 }

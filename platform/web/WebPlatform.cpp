@@ -53,6 +53,7 @@ CanvasPresenter::CanvasPresenter() : pixels_(new uint32_t[kRasterWidth * kRaster
 void CanvasPresenter::present(const uint16_t* cells) {
     const VgaFont* font = pageFont();
     if (font == nullptr) return;
+    if (calm) cells = calm_.filter(cells, kScreenCells, clockMs);
     rasterizeCells(cells, *font, canvasPalette(), pixels_.get(), kRasterWidth, 1);
     EM_ASM(
         {
@@ -69,8 +70,10 @@ void playOnPage(const PcmStore* pcm, int32_t startMs) {
     if (pcm == nullptr) return;
     const int64_t frames = pcm->frames();
     // Without an AudioContext the show still runs, silent, on the page's clock.
-    const bool audible = EM_ASM_INT({ return Module.salspuraSound.begin($0, $1) ? 1 : 0; }, static_cast<int>(frames),
-                                    PcmStore::kRate) != 0;
+    // 0: no sound; 1: a new buffer to fill; 2: the page's buffer already holds these samples.
+    const int buffer =
+        EM_ASM_INT({ return Module.salspuraSound.begin($0, $1); }, static_cast<int>(frames), PcmStore::kRate);
+    const bool audible = buffer == 1;
     constexpr int64_t kBlock = 1 << 16;
     std::vector<int16_t> block(kBlock * PcmStore::kChannels);
     std::vector<float> left(kBlock);
@@ -93,8 +96,21 @@ void playOnPage(const PcmStore* pcm, int32_t startMs) {
     EM_ASM({ Module.salspuraSound.start($0); }, startMs);
 }
 
+namespace {
+int64_t heardNow = -1;
+}
+
+void refreshHeardMs() {
+    heardNow = static_cast<int64_t>(EM_ASM_DOUBLE({ return Module.salspuraSound.heardMs(); }));
+}
+
+void forgetHeardMs() {
+    heardNow = -1;
+}
+
 int64_t pageHeardMs() {
-    return static_cast<int64_t>(EM_ASM_DOUBLE({ return Module.salspuraSound.heardMs(); }));
+    if (heardNow < 0) refreshHeardMs();
+    return heardNow;
 }
 
 void stopPageSound() {
@@ -114,7 +130,9 @@ public:
         stopPageSound();
         decoded_.close();
     }
-    void setVolume(int volume) override { EM_ASM({ Module.salspuraSound.volume($0 / 255); }, volume); }
+    void setVolume(int volume) override {
+        EM_ASM({ Module.salspuraSound.volume($0 / 255); }, volume);
+    }
     int32_t lengthBytes() override { return decoded_.lengthBytes(); }
     bool lengthKnown() override { return decoded_.lengthKnown(); }
     int32_t positionBytes() override { return decoded_.positionBytes(); }
@@ -127,22 +145,28 @@ private:
     VirtualAudio decoded_;
 };
 
-WebPlatform::WebPlatform(PageKeys& keys, int32_t startMs)
-    : keys_(keys), audio_(std::make_unique<PageAudio>(startMs)) {}
+WebPlatform::WebPlatform(PageKeys& keys, int32_t startMs) : keys_(keys), audio_(std::make_unique<PageAudio>(startMs)) {}
 
 WebPlatform::~WebPlatform() = default;
 
+void WebPlatform::setFrameTime(double nowMs) {
+    frameNow_ = nowMs;
+    refreshHeardMs();
+}
+
 uint32_t WebPlatform::tickCount() {
-    const double now = pausedSince_ >= 0.0 ? pausedSince_ : emscripten_get_now();
+    const double now = pausedSince_ >= 0.0 ? pausedSince_ : frameNow_ >= 0.0 ? frameNow_ : emscripten_get_now();
     return static_cast<uint32_t>(static_cast<uint64_t>(now - pausedTotal_));
 }
 
 void WebPlatform::setPaused(bool paused) {
     if (paused == (pausedSince_ >= 0.0)) return;
+    const double now = emscripten_get_now();
     if (paused) {
-        pausedSince_ = emscripten_get_now();
+        pausedSince_ = frameNow_ >= 0.0 ? frameNow_ : now;
     } else {
-        pausedTotal_ += emscripten_get_now() - pausedSince_;
+        pausedTotal_ += now - pausedSince_;
+        frameNow_ = now;
         pausedSince_ = -1.0;
     }
 }

@@ -9,8 +9,12 @@
 // - sound: the music decoded by this build's libmpg123 into the same PCM store as offline,
 //   played from one AudioBuffer; the music time is what is heard now, from
 //   AudioContext.currentTime less the output latency;
-// - ticks: performance.now() in ms; frames are paced by requestAnimationFrame at the 20 ms
-//   slots (the page's loop runs a frame once its slot has begun, at most one a display frame).
+// - ticks: the animation frame's time (performance.now() in ms), read once a frame: the show asks
+//   for the tick many times a frame (the fire asks for every heat value), and a call out to
+//   JavaScript each time cost more than the scene; the music time is likewise read once a frame.
+//   Frames are paced by requestAnimationFrame at the 20 ms slots (the page's loop runs a frame
+//   once its slot has begun, at most one a display frame);
+// - calm mode: the presented cells pass through CalmFilter (dimmed, few flashes).
 // LIMITATIONS:
 // - Nothing here can block: sleepMs and waitUntilAfter return at once (the start delay is not
 //   offered, and the loop, not the wait, keeps the slots).
@@ -27,6 +31,7 @@
 #include <memory>
 #include <string>
 
+#include "cells/CalmFilter.h"
 #include "platform/Platform.h"
 
 // The page's key board: filled from keyboard events, read by the show.
@@ -48,9 +53,13 @@ public:
     void present(const uint16_t* cells) override;
     // Called after each frame is on the canvas.
     std::function<void()> presented;
+    // Calm mode, and the time (ms) the filter counts flashes by.
+    bool calm = false;
+    uint32_t clockMs = 0;
 
 private:
     std::unique_ptr<uint32_t[]> pixels_;
+    CalmFilter calm_;
 };
 
 // The live page: real time, the page's keys, the sound of an AudioContext.
@@ -72,6 +81,9 @@ public:
     CanvasPresenter& canvas() { return presenter_; }
     // While paused the ticks stand still, so the flicker and the waves go on where they stopped.
     void setPaused(bool paused);
+    // The time of this animation frame (performance.now() ms) and the music heard now: what the
+    // show reads until the next frame.
+    void setFrameTime(double nowMs);
 
 private:
     class PageAudio;
@@ -79,6 +91,8 @@ private:
     // ms of performance.now() spent paused, and when the pause now running began.
     double pausedTotal_ = 0.0;
     double pausedSince_ = -1.0;
+    // The animation frame's time; negative until the first frame.
+    double frameNow_ = -1.0;
 
     PageKeys& keys_;
     CanvasPresenter presenter_;
@@ -89,7 +103,11 @@ class PcmStore;
 // Hands the decoded music to the page's AudioBuffer and starts it at startMs into the music.
 // Used by the live page and by the page's recorder clock alike.
 void playOnPage(const PcmStore* pcm, int32_t startMs);
-// The page's heard music time in ms since the music's start (counting from startMs).
+// The page's heard music time in ms since the music's start (counting from startMs), as read at
+// the last refreshHeardMs() (or now, before any).
 int64_t pageHeardMs();
+// Reads the heard time from the page's sound once; forgetHeardMs() makes the next read fresh.
+void refreshHeardMs();
+void forgetHeardMs();
 // Stops the page's sound.
 void stopPageSound();

@@ -1,8 +1,12 @@
 // The web page in headless Chromium: the canvas shows, pixel for pixel, the native program's PNG
 // of the frame the page says it showed (recorder clock, started at a beat); the live clock starts
 // in the scene of the beat it was given and moves on; the full-screen button and F11 switch full
-// screen; Escape stops the show.
-// Usage: node page_test.js --web BUILD-WEB --native SALSPURA --data DATA [--out DIR]
+// screen; Escape stops the show and "Watch again" plays at once. On a phone-sized touch screen
+// Start is on screen and starts on a tap, a tap brings the controls, their pause stops the clock,
+// and the end screen's snake starts and steers by touch. At a 1.25 pixel ratio every show pixel
+// is the same whole number of device pixels. A missing file is named, with a Retry, before
+// Start. Calm mode holds the dancers' full-screen flashes to three a second.
+// Usage: node page_test.js --web BUILD-WEB --native SALSPURA --data DATA [--out DIR] [--only WORDS]
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium or no puppeteer-core: it says which).
 'use strict';
 const { execFileSync } = require('child_process');
@@ -44,10 +48,11 @@ async function shownFrame(page) {
   });
 }
 
-async function openPage(browser, url, beforeStart = async () => {}) {
+async function openPage(browser, url, beforeStart = async () => {}, viewport = null) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
+  if (viewport) await page.setViewport(viewport);
   await page.goto(url);
   await kit.waitForPage(page, () => window.salspura.state === 'ready', 30000, 'ready');
   await beforeStart(page);
@@ -131,7 +136,13 @@ test('the live clock starts in the beat\'s scene, full screen comes and goes, Es
   const stoppedAt = await page.evaluate(() => window.salspura.shownFrames);
   await new Promise((r) => setTimeout(r, 400));
   const later = await page.evaluate(() => ({ frames: window.salspura.shownFrames, button: document.getElementById('start').textContent }));
+  // One click on "Watch again" plays from the start at once.
+  await page.click('#start');
+  await kit.waitForPage(page, (n) => window.salspura.shownFrames > n + 10 && window.salspura.state === 'running',
+    10000, 'frames after Watch again', later.frames);
+  const again = await page.evaluate(() => window.salspura.musicTime);
   await page.close();
+  if (again > 5000) throw new Error(`"Watch again" went on at music time ${again}, not from the start`);
   if (!byButton || afterF11) throw new Error('the full-screen button or F11 did nothing');
   if (later.frames !== stoppedAt) throw new Error(`${later.frames - stoppedAt} frames shown after Escape`);
   if (later.button !== 'Watch again') throw new Error(`the start button says "${later.button}" after Escape`);
@@ -139,14 +150,227 @@ test('the live clock starts in the beat\'s scene, full screen comes and goes, Es
   return `scene 600 at music time ${running.musicTime} ms; stopped after ${stoppedAt} frames; screenshot ${path.join(out, 'page.png')}`;
 });
 
+const phone = { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The canvas's pixels inside a box of the show (x, y, w, h in show pixels) as bytes.
+async function canvasBox(page, box) {
+  const b64 = await page.evaluate(({ x, y, w, h }) => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(x, y, w, h).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+    return btoa(text);
+  }, box);
+  return Buffer.from(b64, 'base64');
+}
+
+// The box (in the field's pixels) holding every pixel that differs between two pictures.
+function changedBox(a, b, width) {
+  let x0 = Infinity; let y0 = Infinity; let x1 = -1; let y1 = -1;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] === b[i] && a[i + 1] === b[i + 1] && a[i + 2] === b[i + 2]) continue;
+    const x = (i / 4) % width; const y = Math.floor(i / 4 / width);
+    x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+  }
+  return x1 < 0 ? null : { x0, y0, x1, y1, w: x1 - x0 + 1, h: y1 - y0 + 1 };
+}
+
+test('on a 360x740 touch screen: Start on screen and tapped, the controls, pause, the snake by touch', async (browser, url) => {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  await page.setViewport(phone);
+  await page.goto(`${url}index.html?beat=557`);
+  await kit.waitForPage(page, () => window.salspura.state === 'ready', 60000, 'ready');
+  const start = await page.evaluate(() => {
+    const r = document.getElementById('start').getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, w: window.innerWidth, h: window.innerHeight };
+  });
+  if (start.left < 0 || start.top < 0 || start.right > start.w || start.bottom > start.h)
+    throw new Error(`Start is at ${JSON.stringify(start)}, not wholly inside ${start.w}x${start.h}`);
+  await page.tap('#start');
+  await kit.waitForPage(page, () => window.salspura.shownFrames >= 10, 60000, '10 frames after the tap');
+  await kit.waitForPage(page, () => !window.salspura.controlsShown, 6000, 'the controls fade');
+  await page.touchscreen.tap(180, 370);
+  await kit.waitForPage(page, () => window.salspura.controlsShown, 2000, 'controls after a tap on the show');
+  const bar = await page.evaluate(() => getComputedStyle(document.getElementById('controls')).opacity);
+  await page.tap('#play');
+  await kit.waitForPage(page, () => window.salspura.paused, 3000, 'paused from the bar');
+  const pausedAt = await page.evaluate(() => ({ ...window.salspura }));
+  await sleep(700);
+  const still = await page.evaluate(() => ({ ...window.salspura }));
+  if (still.musicTime !== pausedAt.musicTime || still.shownFrames !== pausedAt.shownFrames)
+    throw new Error(`paused from the bar, yet the music went from ${pausedAt.musicTime} to ${still.musicTime} ms`);
+  await page.tap('#play');
+  await kit.waitForPage(page, () => !window.salspura.paused, 3000, 'playing again');
+  // The snake: offered on the end screen, taken over by touch, steered with the pad.
+  await kit.waitForPage(page, () => !document.getElementById('snake').hidden, 10000, 'the snake offered');
+  await page.tap('#takeover');
+  await kit.waitForPage(page, () => !document.getElementById('pad').hidden, 5000, 'the pad in the player\'s game');
+  const player = await page.evaluate(() => window.salspura.scene);
+  // The snake's head is the field's only yellow: where it goes before and after a tap on the
+  // pad's arrow at right angles to its way, away from the nearer wall.
+  const field = { x: 8, y: 8, w: 384, h: 384 };
+  const head = async () => {
+    const p = await canvasBox(page, field);
+    let n = 0; let sx = 0; let sy = 0;
+    for (let i = 0; i < p.length; i += 4) {
+      if (p[i] === 0xff && p[i + 1] === 0xff && p[i + 2] === 0x55) { ++n; sx += (i / 4) % field.w; sy += Math.floor(i / 4 / field.w); }
+    }
+    return n ? { x: sx / n, y: sy / n } : null;
+  };
+  await sleep(200);
+  const h0 = await head(); await sleep(300); const h1 = await head();
+  if (!h0 || !h1) throw new Error('no snake head in the field');
+  const across = Math.abs(h1.x - h0.x) > Math.abs(h1.y - h0.y);
+  const key = across ? (h1.y < field.h / 2 ? 40 : 38) : (h1.x < field.w / 2 ? 39 : 37);
+  await page.tap(`#pad button[data-key="${key}"]`);
+  await sleep(150);
+  const h2 = await head(); await sleep(300); const h3 = await head();
+  if (!h2 || !h3) throw new Error('the snake\'s head went from the field after the tap');
+  const way = { 37: [-1, 0], 38: [0, -1], 39: [1, 0], 40: [0, 1] }[key];
+  const moved = (h3.x - h2.x) * way[0] + (h3.y - h2.y) * way[1];
+  const before = `${Math.round(h1.x - h0.x)},${Math.round(h1.y - h0.y)}`;
+  const after = `${Math.round(h3.x - h2.x)},${Math.round(h3.y - h2.y)}`;
+  const scene = await page.evaluate(() => window.salspura.scene);
+  await page.close();
+  if (problems.length) throw new Error(`page errors: ${problems.join('; ')}`);
+  if (bar !== '1' && Number(bar) < 0.5) throw new Error(`the controls show at opacity ${bar}`);
+  if (scene !== player) throw new Error(`scene ${scene} after steering, not the player's game (${player})`);
+  if (moved < 8) throw new Error(`the head moved ${before} px, then ${after} px after the arrow ${key}`);
+  return `Start at ${Math.round(start.top)}-${Math.round(start.bottom)} px of ${start.h}; paused at ${pausedAt.musicTime} ms; ` +
+    `the snake's head moved ${before} px, then ${after} px after the pad's arrow ${key}`;
+});
+
+test('at 1536x730 with a 1.25 pixel ratio every show pixel is the same whole number of device pixels', async (browser, url) => {
+  const ratio = 1.25;
+  const { page, problems } = await openPage(browser, `${url}index.html?beat=${beat}`, async () => {},
+    { width: 1536, height: 730, deviceScaleFactor: ratio });
+  await kit.waitForPage(page, () => window.salspura.shownFrames >= 10, 60000, '10 frames');
+  await page.keyboard.press('Space');
+  await kit.waitForPage(page, () => window.salspura.paused, 3000, 'paused');
+  // The picture alone: the control bar faded, the display line away.
+  await kit.waitForPage(page, () => !window.salspura.controlsShown, 6000, 'the controls fade');
+  await sleep(600);
+  await page.evaluate(() => { document.getElementById('hud').hidden = true; });
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height };
+  });
+  const shot = kit.readPngBuffer(await page.screenshot({ type: 'png' }));
+  const canvas = await canvasBox(page, { x: 0, y: 0, w: 640, h: 400 });
+  await page.close();
+  const left = Math.round(rect.x * ratio); const top = Math.round(rect.y * ratio);
+  const width = Math.round(rect.w * ratio); const height = Math.round(rect.h * ratio);
+  const k = width / 640;
+  if (!Number.isInteger(k) || height !== 400 * k || Math.abs(rect.x * ratio - left) > 0.01)
+    throw new Error(`the canvas covers ${width}x${height} device pixels at ${rect.x * ratio},${rect.y * ratio}: not a whole multiple on the grid`);
+  if (height < 0.7 * shot.height) throw new Error(`the show fills ${height} of ${shot.height} device pixels`);
+  let wrong = 0; let firstWrong = '';
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const s = ((top + y) * shot.width + left + x) * 4;
+      const c = (Math.floor(y / k) * 640 + Math.floor(x / k)) * 4;
+      if (shot.rgba[s] !== canvas[c] || shot.rgba[s + 1] !== canvas[c + 1] || shot.rgba[s + 2] !== canvas[c + 2]) {
+        if (!wrong) firstWrong = `device ${x},${y}`;
+        ++wrong;
+      }
+    }
+  }
+  if (problems.length) throw new Error(`page errors: ${problems.join('; ')}`);
+  if (wrong) throw new Error(`${wrong} device pixels are not their show pixel's colour, the first at ${firstWrong}`);
+  return `${k}x${k} device pixels a show pixel: ${width}x${height} of ${shot.width}x${shot.height}`;
+});
+
+test('a missing file is named, with a Retry, before Start; Retry loads it once it is back', async (browser, url, web) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'salspura-missing-'));
+  const walk = (rel) => {
+    for (const e of fs.readdirSync(path.join(web, rel), { withFileTypes: true })) {
+      const name = path.join(rel, e.name);
+      if (e.isDirectory()) {
+        if (['deps', 'cmake'].includes(e.name)) continue;
+        fs.mkdirSync(path.join(dir, name)); walk(name);
+      } else fs.symlinkSync(path.resolve(web, name), path.join(dir, name));
+    }
+  };
+  walk('.');
+  const gone = fs.readdirSync(path.join(dir, 'data')).find((n) => /^[^.]+\.raw$/.test(n));
+  const stem = gone.replace(/\.raw$/, '');
+  const removed = fs.readdirSync(path.join(dir, 'data')).filter((n) => n === gone || (n.startsWith(stem + '.') && /\.[0-9a-f]{10}\.raw$/.test(n)));
+  for (const n of removed) fs.rmSync(path.join(dir, 'data', n));
+  const { server, url: missingUrl } = await kit.serve(dir);
+  const page = await browser.newPage();
+  try {
+    await page.setViewport(phone);
+    await page.goto(`${missingUrl}index.html?nosw`);
+    await kit.waitForPage(page, () => window.salspura.state === 'failed', 30000, 'failed');
+    const seen = await page.evaluate(() => ({
+      status: document.getElementById('status').textContent,
+      retry: !document.getElementById('retry').hidden,
+      start: document.getElementById('start').disabled,
+      live: document.getElementById('status').getAttribute('aria-live'),
+    }));
+    if (!seen.status.includes(gone)) throw new Error(`the page says "${seen.status}", not naming ${gone}`);
+    if (!seen.retry || !seen.start || seen.live !== 'polite') throw new Error(`Retry shown ${seen.retry}, Start disabled ${seen.start}, aria-live ${seen.live}`);
+    for (const n of removed) fs.symlinkSync(path.resolve(web, 'data', n), path.join(dir, 'data', n));
+    await page.tap('#retry');
+    await kit.waitForPage(page, () => window.salspura.state === 'ready', 60000, 'ready after Retry');
+    return `"${seen.status}"; ready after Retry`;
+  } finally {
+    await page.close();
+    server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// Full-screen brightness changes in the dancers' scene: each frame's mean luminance (0-1), and
+// the most changes of more than a tenth of white within any 50 frames (one second).
+async function flashesPerSecond(browser, url, calm) {
+  const { page, problems } = await openPage(browser, `${url}index.html?beat=108&clock=recorder&calm=${calm}`, async (p) => {
+    await p.evaluate(() => {
+      window.levels = [];
+      const probe = document.createElement('canvas');
+      probe.width = 80; probe.height = 50;
+      const context = probe.getContext('2d', { willReadFrequently: true });
+      window.salspura.onFrame = (s) => {
+        context.drawImage(document.getElementById('screen'), 0, 0, 80, 50);
+        const d = context.getImageData(0, 0, 80, 50).data;
+        let sum = 0;
+        for (let i = 0; i < d.length; i += 4) sum += 0.2126 * d[i] + 0.7152 * d[i + 1] + 0.0722 * d[i + 2];
+        window.levels.push({ frame: s.frame, level: sum / (255 * 4000) });
+      };
+    });
+  });
+  await kit.waitForPage(page, () => window.levels.length >= 250, 120000, '250 frames measured');
+  const levels = await page.evaluate(() => window.levels);
+  await page.close();
+  if (problems.length) throw new Error(`page errors: ${problems.join('; ')}`);
+  const changes = [];
+  for (let i = 1; i < levels.length; ++i) {
+    if (levels[i].frame !== levels[i - 1].frame + 1) throw new Error(`frame ${levels[i - 1].frame} then ${levels[i].frame}`);
+    if (Math.abs(levels[i].level - levels[i - 1].level) > 0.1) changes.push(levels[i].frame);
+  }
+  let most = 0;
+  for (let i = 0; i < changes.length; ++i) most = Math.max(most, changes.filter((f) => f >= changes[i] && f < changes[i] + 50).length);
+  return { most, total: changes.length, frames: levels.length };
+}
+
+test('calm mode holds the dancers\' full-screen flashes to three a second', async (browser, url) => {
+  const wild = await flashesPerSecond(browser, url, 0);
+  const calm = await flashesPerSecond(browser, url, 1);
+  if (wild.most <= 3) throw new Error(`without calm mode the dancers flash only ${wild.most} times a second: nothing to calm`);
+  if (calm.most > 3) throw new Error(`calm mode let ${calm.most} flashes through in one second (${calm.total} in ${calm.frames} frames)`);
+  return `${wild.most} a second at most without calm mode, ${calm.most} with it (${wild.total} and ${calm.total} in ${calm.frames} frames)`;
+});
+
 (async () => {
   const { server, url } = await kit.serve(path.resolve(args.web));
   const { browser, close } = await kit.launch(puppeteer);
   let failed = 0;
   try {
-    for (const t of tests) {
+    for (const t of tests.filter((t) => !args.only || t.name.includes(args.only))) {
       try {
-        const note = await t.fn(browser, url);
+        const note = await t.fn(browser, url, path.resolve(args.web));
         console.log(`PASS ${t.name}: ${note}`);
       } catch (e) {
         ++failed;

@@ -11,10 +11,13 @@ const zlib = require('zlib');
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.mp3': 'audio/mpeg', '.raw': 'application/octet-stream', '.gz': 'application/octet-stream',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
-// Serves dir on 127.0.0.1 at a free port; counts the bytes it sends.
-function serve(dir) {
+// Serves dir on 127.0.0.1 at a free port; counts the bytes it sends. With precompressed, a
+// file's .br or .gz copy goes out when the browser takes that encoding, and the content-hashed
+// names are cached for a year, as a static host set up by the README would.
+function serve(dir, { precompressed = false } = {}) {
   return new Promise((resolve, reject) => {
     const stats = { bytes: 0, requests: 0 };
     const server = http.createServer((req, res) => {
@@ -25,11 +28,23 @@ function serve(dir) {
         res.end();
         return;
       }
-      const body = fs.readFileSync(file);
+      const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+      let body = fs.readFileSync(file);
+      if (precompressed) {
+        const accepts = String(req.headers['accept-encoding'] || '');
+        for (const [encoding, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+          if (accepts.includes(encoding) && !file.endsWith('.gz') && fs.existsSync(file + ext)) {
+            body = fs.readFileSync(file + ext);
+            headers['Content-Encoding'] = encoding;
+            break;
+          }
+        }
+        headers['Cache-Control'] = /\.[0-9a-f]{10}\.[a-z0-9]+$/.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache';
+      }
+      headers['Content-Length'] = body.length;
       stats.bytes += body.length;
       ++stats.requests;
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': body.length, 'Cache-Control': 'no-store' });
+      res.writeHead(200, headers);
       res.end(body);
     });
     server.on('error', reject);
@@ -68,7 +83,10 @@ async function launch(puppeteer, extraArgs = []) {
 
 // A PNG as RGBA pixels: palette (bit depths 1-8), RGB and RGBA 8-bit, no interlace.
 function readPng(file) {
-  const data = fs.readFileSync(file);
+  return readPngBuffer(fs.readFileSync(file), file);
+}
+
+function readPngBuffer(data, file = 'the PNG') {
   let at = 8;
   let width = 0; let height = 0; let depth = 0; let type = 0; let palette = null;
   const idat = [];
@@ -136,4 +154,4 @@ async function waitForPage(page, predicate, ms, what, ...args) {
   }
 }
 
-module.exports = { serve, loadPuppeteer, launch, readPng, waitForPage, chromiumPath };
+module.exports = { serve, loadPuppeteer, launch, readPng, readPngBuffer, waitForPage, chromiumPath };
