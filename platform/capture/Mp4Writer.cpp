@@ -13,6 +13,12 @@ std::string seconds(int32_t ms) {
     return text;
 }
 
+// A path as ffmpeg must be given it: a name starting with '-' would be read as an option and
+// one holding ':' as a protocol ("pipe:", "http:"), so every path goes through the file protocol.
+std::string fileUrl(const std::string& path) {
+    return "file:" + path;
+}
+
 }  // namespace
 
 Mp4Writer::Mp4Writer(const std::string& dir, const std::string& musicPath, const VgaFont& font,
@@ -49,7 +55,7 @@ std::vector<std::string> Mp4Writer::command(int32_t musicMs) const {
         "-ss",
         seconds(musicMs < 0 ? 0 : musicMs),
         "-i",
-        musicPath_,
+        fileUrl(musicPath_),
         "-map",
         "0:v:0",
         "-map",
@@ -86,7 +92,7 @@ std::vector<std::string> Mp4Writer::command(int32_t musicMs) const {
         "-shortest",
         "-movflags",
         "+faststart",
-        path,
+        fileUrl(path),
     };
 }
 
