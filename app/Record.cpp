@@ -125,7 +125,12 @@ void reportStrays(const RecordingFolder& folder, const Options& options, int64_t
 
 }  // namespace
 
-int runRecord(const Options& options) {
+int runRecord(const Options& given) {
+    // A format named twice is the same output once: two sinks would write one file twice over.
+    Options options = given;
+    options.formats.clear();
+    for (const auto& format : given.formats)
+        if (!wants(options, format.c_str())) options.formats.push_back(format);
     KeyScript keys;
     std::string error;
     if (!parseKeyScript(options.keys, keys, error)) {
