@@ -99,10 +99,22 @@ int32_t readStartDelay(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
+int32_t startDelaySeconds(const std::string& text) {
+    const int32_t read = readStartDelay(text);
+    return read < -1 ? -1 : read > kMaxStartDelay ? kMaxStartDelay : read;
+}
+
 std::string startDelayWarning(const std::string& text) {
-    if (allDigits(text) || (text.size() > 1 && text[0] == '-' && allDigits(text.substr(1)))) return "";
-    return "the start delay '" + text + "' is not a whole number of seconds; it is read as " +
-           std::to_string(readStartDelay(text));
+    const int32_t read = readStartDelay(text);
+    const int32_t used = startDelaySeconds(text);
+    const bool whole = allDigits(text) || (text.size() > 1 && text[0] == '-' && allDigits(text.substr(1)));
+    std::string warning;
+    if (!whole) warning = "the start delay '" + text + "' is not a whole number of seconds; it is read as " +
+                          std::to_string(read);
+    if (used == read) return warning;
+    warning += warning.empty() ? "the start delay " + text + " " : ", which ";
+    if (used < 0) return warning + "is negative: the music starts at once, without the wait (as with -1)";
+    return warning + "is more than an hour: the show waits " + std::to_string(kMaxStartDelay) + " s";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error) {

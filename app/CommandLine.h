@@ -54,7 +54,15 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
 // 32-bit range instead of overflowing.
 int32_t readStartDelay(const std::string& text);
 
-// Empty when text is a plain whole number; else a warning saying how readStartDelay reads it.
+// The longest start delay the show waits, in seconds; longer ones are cut to it.
+inline constexpr int32_t kMaxStartDelay = 3600;
+
+// The delay the show really waits: readStartDelay's number, from -1 (no wait at all) to
+// kMaxStartDelay.
+int32_t startDelaySeconds(const std::string& text);
+
+// Empty when text is a plain whole number from -1 to kMaxStartDelay; else a warning saying how
+// it is read and what the show does with it.
 std::string startDelayWarning(const std::string& text);
 
 // The usage text printed by --help.

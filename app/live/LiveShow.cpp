@@ -252,7 +252,7 @@ Viewer::Outcome Viewer::runShow(Demo& demo, MusicPlayer& music) {
 }
 
 int Viewer::run(bool fullScreen, std::string& shortMusic) {
-    int32_t startDelay = options_.positionals.empty() ? 1 : readStartDelay(options_.positionals[0]);
+    int32_t startDelay = options_.positionals.empty() ? 1 : startDelaySeconds(options_.positionals[0]);
     restartMs_ = beatStartMs(options_.startBeat);
     for (;;) {
         audio_.startAt(restartMs_);

@@ -22,8 +22,10 @@ std::string fileUrl(const std::string& path) {
 }  // namespace
 
 Mp4Writer::Mp4Writer(const std::string& dir, const std::string& musicPath, const VgaFont& font,
-                     const std::string& program)
-    : path(dir + "/show.mp4"), musicPath_(musicPath), program_(program), font_(font) {
+                     const std::string& quality, const std::string& program)
+    : path(dir + "/show.mp4"), musicPath_(musicPath), preset_("veryfast"), program_(program), font_(font) {
+    for (const Mp4Quality& q : kMp4Qualities)
+        if (quality == q.name) preset_ = q.preset;
     pixels_.resize(static_cast<size_t>(kRasterWidth) * kRasterHeight);
 }
 
@@ -67,7 +69,7 @@ std::vector<std::string> Mp4Writer::command(int32_t musicMs) const {
         "-c:v",
         "libx264",
         "-preset",
-        "medium",
+        preset_,
         "-crf",
         "16",
         "-tune",

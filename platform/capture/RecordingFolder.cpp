@@ -131,8 +131,15 @@ bool RecordingFolder::open(std::string& error) {
         discard();
         return false;
     }
+    // A folder this run made is ours; a leftover one must be. (Under emscripten the process's
+    // user id is a fixed 0 that says nothing about the files' owners.)
+#ifdef __EMSCRIPTEN__
+    const bool foreign = false;
+#else
     struct stat info {};
-    if (fstat(lock_, &info) != 0 || info.st_uid != geteuid()) {
+    const bool foreign = !fresh && (fstat(lock_, &info) != 0 || info.st_uid != geteuid());
+#endif
+    if (foreign) {
         error = "refusing to use " + staging_ + ": it belongs to another user; remove it";
         close(lock_);
         lock_ = -1;

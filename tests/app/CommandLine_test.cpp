@@ -183,6 +183,12 @@ TEST(CommandLine, NonNumericStartDelayIsReadAsBeforeWithOneWarning) {
         {{" 3"}, 1, "read as 3"},
         {{"--mute", "zz", "zz"}, 1, "'zz'"},
         {{}, 0, ""},
+        // Past -1 (no wait) and an hour, the delay is clamped, and said so.
+        {{"-5"}, 1, "without the wait"},
+        {{"-99999999999"}, 1, "without the wait"},
+        {{"3600"}, 0, ""},
+        {{"3601"}, 1, "waits 3600 s"},
+        {{"99999999999x"}, 1, "waits 3600 s"},
         // A recording has no start delay.
         {{"--record", "d", "abc"}, 0, ""},
     };
