@@ -215,9 +215,8 @@ void TerminalPlatform::open(bool fullScreen) {
     protocol = setup.linuxConsole ? PixelProtocol::None : protocolOf(findings);
     chooseColourDepth();
     if (setup.fit != FitMode::Cells) {
-        std::string error;
-        fontReady = loadVgaFont(setup.fontPath, font, error);
-        if (!fontReady) heldNotices.push_back("The picture cannot be fitted to the terminal: " + error + "\n");
+        font = builtInVgaFont();
+        fontReady = true;
         raster_.assign(static_cast<size_t>(kRasterWidth) * kRasterHeight, 0);
     }
     keys.releasesReported = kittyOffered;
