@@ -37,6 +37,8 @@ struct Options {
     uint32_t tick0 = 0;
     std::string keys;
     int scale = 1;
+    // The mp4 encoder's speed: fast, normal or small (platform/capture/Mp4Writer.h).
+    std::string mp4Quality = "normal";
     std::string exportArtDir;
     bool help = false;
     bool version = false;

@@ -125,12 +125,7 @@ void reportStrays(const RecordingFolder& folder, const Options& options, int64_t
 
 }  // namespace
 
-int runRecord(const Options& given) {
-    // A format named twice is the same output once: two sinks would write one file twice over.
-    Options options = given;
-    options.formats.clear();
-    for (const auto& format : given.formats)
-        if (!wants(options, format.c_str())) options.formats.push_back(format);
+int runRecord(const Options& options) {
     KeyScript keys;
     std::string error;
     if (!parseKeyScript(options.keys, keys, error)) {
@@ -193,7 +188,8 @@ int runRecord(const Options& given) {
     }
     std::vector<std::unique_ptr<FrameSink>> sinks;
     for (const auto& format : options.formats) {
-        auto sink = makeCaptureSink(format, folder.staging(), options.dataDir, options.scale, error, sceneLabel);
+        auto sink = makeCaptureSink(format, folder.staging(), options.dataDir, options.scale, error, sceneLabel,
+                                    options.mp4Quality);
         if (sink && !sink->error().empty()) error = sink->error();
         if (!sink || !sink->error().empty()) {
             std::fprintf(stderr, "salspura: %s\n", error.c_str());
