@@ -71,13 +71,19 @@ bool resolveOutput(const std::string& named, OutputTarget& target, std::string& 
         return false;
     }
     if (S_ISLNK(info.st_mode)) {
-        std::error_code ec;
-        const std::filesystem::path real = std::filesystem::weakly_canonical(named, ec);
-        if (ec) {
-            error = "cannot write " + named + ": cannot follow the link: " + ec.message();
-            return false;
+        // Followed by hand: the link may name a file that does not exist yet.
+        std::filesystem::path real = named;
+        for (int hops = 0; S_ISLNK(info.st_mode); ++hops) {
+            std::error_code ec;
+            const std::filesystem::path to = std::filesystem::read_symlink(real, ec);
+            if (ec || hops == 40) {
+                error = "cannot write " + named + ": cannot follow the link" + (ec ? ": " + ec.message() : "");
+                return false;
+            }
+            real = to.is_absolute() ? to : real.parent_path() / to;
+            if (lstat(real.c_str(), &info) != 0) break;
         }
-        target.path = real.string();
+        target.path = real.lexically_normal().string();
         if (lstat(target.path.c_str(), &info) != 0) {
             if (errno == ENOENT) return true;
             error = "cannot write " + named + ": " + std::strerror(errno);
