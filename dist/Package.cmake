@@ -27,9 +27,8 @@ set(CPACK_DEBIAN_DATA_PACKAGE_SHLIBDEPS OFF)
 # version the program was built with (the pictures' sizes and the music's length are the show's).
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "salspura-data (= ${PROJECT_VERSION}-${SALSPURA_DEBIAN_REVISION})")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SUGGESTS ffmpeg)
-# The summary line, then the body, which CPack indents for the control file.
-set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "textmode demo timed to its own soundtrack
-A real-time demo on an 80x50 character screen in 16 colours: fire, plasma,
+# The body only: CPack puts the summary line above it and indents it for the control file.
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "A real-time demo on an 80x50 character screen in 16 colours: fire, plasma,
 star streaks, a particle fountain, rotating bars, two rotozoomers, pictures
 drawn in coloured blocks, a spectrum analyser and a small snake game, all
 timed to the beat of its soundtrack.
@@ -38,7 +37,6 @@ It runs in a terminal or in a window, and renders itself offline into
 frame files, PNG stills, asciicast recordings or video (with ffmpeg),
 exactly reproducible. The package also holds rawconv, which converts the
 show's pictures to and from PNG.")
-set(CPACK_DEBIAN_DATA_DESCRIPTION "textmode demo timed to its own soundtrack (pictures and music)
-The pictures and the soundtrack of the salspura textmode demo, generated
+set(CPACK_DEBIAN_DATA_DESCRIPTION "The pictures and the soundtrack of the salspura textmode demo, generated
 when the program is built. They are the same on every architecture.")
 include(CPack)

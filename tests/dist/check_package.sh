@@ -89,13 +89,17 @@ fi
 # Hardening of both programs.
 for exe in "$root/usr/games/salspura" "$root/usr/bin/rawconv"; do
   name=$(basename "$exe")
+  # Control-flow protection is not among Debian 12's flags for amd64. rawconv calls no libc
+  # function that FORTIFY guards, so it has nothing to protect.
+  skips=(--nocfprotection)
+  [ "$name" = rawconv ] && skips+=(--nofortify)
   if command -v hardening-check >/dev/null; then
-    hardening-check "$exe" || fail "$name is not hardened"
+    hardening-check "${skips[@]}" "$exe" || fail "$name is not hardened"
   fi
   [ "$(readelf -h "$exe" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')" = DYN ] || fail "$name is not PIE"
   readelf -l "$exe" | grep -q GNU_RELRO || fail "$name has no RELRO"
   readelf -d "$exe" | grep -q -E 'BIND_NOW|FLAGS.*NOW' || fail "$name is not bound now"
   readelf --dyn-syms "$exe" | grep -q __stack_chk_fail || fail "$name has no stack protector"
-  readelf --dyn-syms "$exe" | grep -q -E '__[a-z_]+_chk@' || fail "$name has no FORTIFY checks"
+  [ "$name" = rawconv ] || readelf --dyn-syms "$exe" | grep -q -E '__[a-z_]+_chk@' || fail "$name has no FORTIFY checks"
 done
 exit $failed
