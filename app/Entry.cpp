@@ -15,6 +15,7 @@
 #include "app/Record.h"
 #include "app/SceneNames.h"
 #include "app/live/LiveShow.h"
+#include "app/serve/ServeShow.h"
 #include "audio/AudioFactory.h"
 #include "audio/MusicLength.h"
 #include "cells/MonotonicClock.h"
@@ -89,5 +90,6 @@ int runEntry(int argc, char** argv) {
     if (!options.exportArtDir.empty()) return exportArt(options.exportArtDir);
     if (!chooseDataDir(options)) return 1;
     if (options.record) return runRecord(options);
+    if (!options.serve.empty()) return runServe(options);
     return runLive(options);
 }

@@ -46,6 +46,17 @@ function(salspura_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
+# salspura_timing_cases(name FILTER): the cases of test program `name` matching the gtest FILTER
+# registered once more, as NAME.timing with the label `timing` and SALSPURA_TIMING=1 in their
+# environment: their wall-clock thresholds are checked only there, alone on the machine. The
+# sanitizer build leaves them out (its slowdown is no measure of the program's).
+function(salspura_timing_cases name filter)
+  if(NOT SALSPURA_SANITIZE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER ${filter} TEST_SUFFIX .timing
+      PROPERTIES LABELS timing ENVIRONMENT SALSPURA_TIMING=1 RUN_SERIAL TRUE)
+  endif()
+endfunction()
+
 # salspura_bench(name SOURCES a.cpp LIBS ...): a Google Benchmark program (not run by CTest).
 function(salspura_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
