@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -111,10 +112,22 @@ int32_t readStartDelay(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
+int32_t startDelaySeconds(const std::string& text) {
+    const int32_t read = readStartDelay(text);
+    return read < -1 ? -1 : read > kMaxStartDelay ? kMaxStartDelay : read;
+}
+
 std::string startDelayWarning(const std::string& text) {
-    if (allDigits(text) || (text.size() > 1 && text[0] == '-' && allDigits(text.substr(1)))) return "";
-    return "the start delay '" + text + "' is not a whole number of seconds; it is read as " +
-           std::to_string(readStartDelay(text));
+    const int32_t read = readStartDelay(text);
+    const int32_t used = startDelaySeconds(text);
+    const bool whole = allDigits(text) || (text.size() > 1 && text[0] == '-' && allDigits(text.substr(1)));
+    std::string warning;
+    if (!whole) warning = "the start delay '" + text + "' is not a whole number of seconds; it is read as " +
+                          std::to_string(read);
+    if (used == read) return warning;
+    warning += warning.empty() ? "the start delay " + text + " " : ", which ";
+    if (used < 0) return warning + "is negative: the music starts at once, without the wait (as with -1)";
+    return warning + "is more than an hour: the show waits " + std::to_string(kMaxStartDelay) + " s";
 }
 
 namespace {
@@ -229,14 +242,30 @@ bool setFrames(const std::string& value, Options& o, std::string& error) {
 }
 
 bool setFormat(const std::string& value, Options& o, std::string& error) {
-    o.formats = splitCommas(value);
-    for (const auto& f : o.formats) {
+    o.formats.clear();
+    for (const auto& f : splitCommas(value)) {
         if (!knownFormat(f)) {
             error = "unknown format '" + f + "' (" + formatList() + ")";
             return false;
         }
+        // A format named twice is the same output once: two writers would make one file twice over.
+        if (std::find(o.formats.begin(), o.formats.end(), f) == o.formats.end()) o.formats.push_back(f);
     }
     return true;
+}
+
+// The mp4 encoder's trade of time for size; the words are Mp4Writer's.
+constexpr const char* kQualities[] = {"fast", "normal", "small"};
+
+bool setQuality(const std::string& value, Options& o, std::string& error) {
+    for (const char* q : kQualities) {
+        if (value == q) {
+            o.mp4Quality = value;
+            return true;
+        }
+    }
+    error = "--quality takes fast, normal or small, not '" + value + "'";
+    return false;
 }
 
 bool setScale(const std::string& value, Options& o, std::string& error) {
@@ -370,6 +399,9 @@ constexpr OptionSpec kOptions[] = {
      "show)"},
     {"--format", "LIST", S::Record, setFormat, "cells,png,mp4,cast,xb (default cells)"},
     {"--scale", "N", S::Record, setScale, "PNG pixel scale (default 1: 640x400)"},
+    {"--quality", "Q", S::Record, setQuality,
+     "mp4 encoding: fast, normal (default: faster than the\n"
+     "show plays) or small (slowest, smallest file)"},
     {"--seed", "S", S::Record, setSeed, "calendar time in seconds (default 0)"},
     {"--tick0", "T", S::Record, setTick0, "tick count at start (default 0)"},
     {"--keys", "LIST", S::Record, setKeys,

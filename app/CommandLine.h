@@ -39,6 +39,8 @@ struct Options {
     uint32_t tick0 = 0;
     std::string keys;
     int scale = 1;
+    // The mp4 encoder's speed: fast, normal or small (platform/capture/Mp4Writer.h).
+    std::string mp4Quality = "normal";
     std::string exportArtDir;
     // --serve [ADDR:]PORT: the show over telnet to many viewers (empty: not serving).
     std::string serve;
@@ -85,7 +87,15 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
 // 32-bit range instead of overflowing.
 int32_t readStartDelay(const std::string& text);
 
-// Empty when text is a plain whole number; else a warning saying how readStartDelay reads it.
+// The longest start delay the show waits, in seconds; longer ones are cut to it.
+inline constexpr int32_t kMaxStartDelay = 3600;
+
+// The delay the show really waits: readStartDelay's number, from -1 (no wait at all) to
+// kMaxStartDelay.
+int32_t startDelaySeconds(const std::string& text);
+
+// Empty when text is a plain whole number from -1 to kMaxStartDelay; else a warning saying how
+// it is read and what the show does with it.
 std::string startDelayWarning(const std::string& text);
 
 // The usage text printed by --help.

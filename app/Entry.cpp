@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <memory>
 
 #include "app/CommandLine.h"
@@ -60,6 +63,17 @@ int runLive(const Options& options) {
     return status;
 }
 
+// Prints text as the program's whole answer. A full disk or a closed pipe shows only when the
+// buffer is flushed and the stream closed, and an answer that did not arrive is a failure.
+int answer(const std::string& text) {
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0;
+    if (written && std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::fclose(stdout) == 0) return 0;
+    std::fprintf(stderr, "salspura: cannot write to standard output%s%s\n", errno != 0 ? ": " : "",
+                 errno != 0 ? std::strerror(errno) : "");
+    return 1;
+}
+
 }  // namespace
 
 int runEntry(int argc, char** argv) {
@@ -69,18 +83,9 @@ int runEntry(int argc, char** argv) {
         std::fprintf(stderr, "salspura: %s\nTry 'salspura --help' for more information.\n", error.c_str());
         return 2;
     }
-    if (options.help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.listScenes) {
-        std::fputs(sceneListText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("salspura %s\n", SALSPURA_VERSION);
-        return 0;
-    }
+    if (options.help) return answer(usageText());
+    if (options.listScenes) return answer(sceneListText());
+    if (options.version) return answer(std::string("salspura ") + SALSPURA_VERSION + "\n");
     for (const std::string& warning : options.warnings) std::fprintf(stderr, "salspura: %s\n", warning.c_str());
     if (!options.exportArtDir.empty()) return exportArt(options.exportArtDir);
     if (!chooseDataDir(options)) return 1;

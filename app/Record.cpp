@@ -99,15 +99,28 @@ std::string writtenFiles(const Options& options, int64_t first, int64_t end) {
     return list;
 }
 
+// Frame files an earlier, longer run left, one range per format, so that png 10..29 is not
+// hidden behind xb 0..29 in a single alphabetical range.
 void reportStrays(const RecordingFolder& folder, const Options& options, int64_t first, int64_t end) {
     std::vector<std::string> extensions;
     if (wants(options, "png")) extensions.push_back("png");
     if (wants(options, "xb")) extensions.push_back("xb");
     const std::vector<std::string> stray = folder.strayFrameFiles(first, end, extensions);
     if (stray.empty()) return;
-    std::fprintf(stderr, "salspura: %s also holds %zu frame file%s this run did not write (%s%s%s), left as they are\n",
-                 options.recordDir.c_str(), stray.size(), stray.size() == 1 ? "" : "s", stray.front().c_str(),
-                 stray.size() > 1 ? " to " : "", stray.size() > 1 ? stray.back().c_str() : "");
+    std::string ranges;
+    for (const char* ext : {"png", "xb"}) {
+        const std::string suffix = std::string(".") + ext;
+        std::vector<std::string> ofFormat;
+        for (const std::string& name : stray)
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                ofFormat.push_back(name);
+        if (ofFormat.empty()) continue;
+        if (!ranges.empty()) ranges += "; ";
+        ranges += ofFormat.front();
+        if (ofFormat.size() > 1) ranges += " to " + ofFormat.back();
+    }
+    std::fprintf(stderr, "salspura: %s also holds %zu frame file%s this run did not write (%s), left as they are\n",
+                 options.recordDir.c_str(), stray.size(), stray.size() == 1 ? "" : "s", ranges.c_str());
 }
 
 }  // namespace
@@ -175,7 +188,8 @@ int runRecord(const Options& options) {
     }
     std::vector<std::unique_ptr<FrameSink>> sinks;
     for (const auto& format : options.formats) {
-        auto sink = makeCaptureSink(format, folder.staging(), options.dataDir, options.scale, error, sceneLabel);
+        auto sink = makeCaptureSink(format, folder.staging(), options.dataDir, options.scale, error, sceneLabel,
+                                    options.mp4Quality);
         if (sink && !sink->error().empty()) error = sink->error();
         if (!sink || !sink->error().empty()) {
             std::fprintf(stderr, "salspura: %s\n", error.c_str());
@@ -227,32 +241,32 @@ int runRecord(const Options& options) {
     }
     sinks.clear();
     const bool interrupted = stopSignal != 0;
-    if (writeFailed || !finished || (interrupted && stop <= first)) {
+    // A run that wrote no frame (failed, stopped, Esc or the show's end before frame A) has
+    // nothing to put in place: DIR keeps what it held.
+    if (writeFailed || !finished || stop <= first) {
         folder.discard();
         if (writeFailed || !finished) {
             std::fprintf(stderr, "salspura: nothing was written to %s\n", options.recordDir.c_str());
             return 1;
         }
-        std::fprintf(stderr, "salspura: stopped at frame %lld, before frame %lld: %s is unchanged\n",
+        const char* why = interrupted ? "stopped" : stop < end ? "Esc ended the show" : "the show ended";
+        std::fprintf(stderr, "salspura: %s at frame %lld, before frame %lld: %s is unchanged\n", why,
                      static_cast<long long>(stop), static_cast<long long>(first), options.recordDir.c_str());
-        return 128 + stopSignal;
+        return interrupted ? 128 + stopSignal : 0;
     }
     if (!folder.commit(error)) {
         std::fprintf(stderr, "salspura: %s\n", error.c_str());
         return 1;
     }
-    const int64_t last = stop > first ? stop - 1 : first - 1;
+    const int64_t last = stop - 1;
     if (interrupted) {
         std::fprintf(stderr, "salspura: stopped at frame %lld: %s holds frames %lld..%lld\n",
                      static_cast<long long>(stop), options.recordDir.c_str(), static_cast<long long>(first),
                      static_cast<long long>(last));
-    } else if (stop > first) {
-        std::fprintf(stderr, "salspura: wrote frames %lld..%lld (%lld frames) to %s: %s\n",
-                     static_cast<long long>(first), static_cast<long long>(last), static_cast<long long>(stop - first),
-                     options.recordDir.c_str(), writtenFiles(options, first, stop).c_str());
     } else {
-        std::fprintf(stderr, "salspura: the show ended before frame %lld; %s holds no frames\n",
-                     static_cast<long long>(first), options.recordDir.c_str());
+        std::fprintf(stderr, "salspura: wrote frames %lld..%lld (%lld frame%s) to %s: %s\n",
+                     static_cast<long long>(first), static_cast<long long>(last), static_cast<long long>(stop - first),
+                     stop - first == 1 ? "" : "s", options.recordDir.c_str(), writtenFiles(options, first, stop).c_str());
     }
     reportStrays(folder, options, first, stop);
     if (!toldLength && offline.audio().lengthKnown()) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -33,9 +34,32 @@ const char* fixedDecoder() {
     return name;
 }
 
+// Binary megabytes, named as such: the limit is a power of two.
 std::string megabytes(int64_t bytes) {
-    return std::to_string((bytes + (int64_t{1} << 20) - 1) >> 20) + " MB";
+    return std::to_string((bytes + (int64_t{1} << 20) - 1) >> 20) + " MiB";
 }
+
+// Other audio and picture formats, told by their first bytes. The decoder skips junk before
+// the first MPEG frame however long it is, so left to itself it finds a stray frame header
+// somewhere in a WAV's samples and plays a fraction of a second of noise.
+std::string otherFormat(const unsigned char* head, size_t size) {
+    auto starts = [&](const char* magic, size_t at = 0) {
+        const size_t n = std::strlen(magic);
+        return size >= at + n && std::memcmp(head + at, magic, n) == 0;
+    };
+    if (starts("RIFF") && starts("WAVE", 8)) return "a WAV file";
+    if (starts("RIFF")) return "a RIFF file";
+    if (starts("FORM") && (starts("AIFF", 8) || starts("AIFC", 8))) return "an AIFF file";
+    if (starts("fLaC")) return "a FLAC file";
+    if (starts("OggS")) return "an Ogg file";
+    if (starts("ftyp", 4)) return "an MP4 file";
+    if (starts("\x89PNG")) return "a PNG picture";
+    return "";
+}
+
+// Less than this is no music for a three-minute show: a file that decodes to a fraction of a
+// second is a broken or mislabelled file, not a soundtrack.
+constexpr int64_t kMinFrames = kRate;
 
 }  // namespace
 
@@ -188,6 +212,14 @@ bool Mp3Decoder::open(const std::string& path, std::string* why) {
         ::close(fd);
         return false;
     }
+    unsigned char head[16] = {};
+    const ssize_t headSize = pread(fd, head, sizeof head, 0);
+    const std::string other = otherFormat(head, headSize > 0 ? static_cast<size_t>(headSize) : 0);
+    if (!other.empty()) {
+        if (why) *why = "is " + other + ", not MP3";
+        ::close(fd);
+        return false;
+    }
     reader = std::make_unique<Reader>(fd);
     if (!libraryStarted()) {
         if (why) *why = "the MP3 decoder did not start";
@@ -222,6 +254,16 @@ bool Mp3Decoder::open(const std::string& path, std::string* why) {
     }
     const off_t length = mpg123_length(handle);
     announced = length > 0 ? static_cast<int64_t>(length) : -1;
+    if (announced >= 0 && announced < kMinFrames) {
+        if (why) {
+            char text[96];
+            std::snprintf(text, sizeof text, "holds %.2f s of MPEG audio, less than the second a soundtrack needs",
+                          static_cast<double>(announced) / kRate);
+            *why = text;
+        }
+        close();
+        return false;
+    }
     ended = false;
     return true;
 }
@@ -230,6 +272,11 @@ bool Mp3Decoder::openMemory(const unsigned char* data, size_t size, std::string*
     close();
     if (!libraryStarted()) {
         if (why) *why = "the MP3 decoder did not start";
+        return false;
+    }
+    const std::string other = otherFormat(data, size);
+    if (!other.empty()) {
+        if (why) *why = "is " + other + ", not MP3";
         return false;
     }
     // As open(): native rate first, then the decoder's own resampling to 44,100 Hz.

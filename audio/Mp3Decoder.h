@@ -1,6 +1,7 @@
 // Reads an MP3 file as 16-bit stereo frames at 44,100 Hz through libmpg123, silently (no
 // printouts while the terminal is in use). Other sample rates are resampled to 44,100 Hz;
-// a file with no decodable MPEG audio fails to open. Only regular files of at most
+// a file with no decodable MPEG audio, another format's file (WAV, FLAC, Ogg... by its first
+// bytes) or one announcing less than a second of audio fails to open. Only regular files of at most
 // kMaxFileBytes are read (a FIFO or device could block or never end), through a buffer of
 // our own, so the decoder's byte-wise search through junk costs no system call per byte.
 // The samples are libmpg123's plain C decoder's, whatever the CPU, where the library has it.
@@ -15,7 +16,7 @@ struct mpg123_handle_struct;
 
 class Mp3Decoder {
 public:
-    // 64 MB: hours of music at any usual bit rate; anything bigger is not the show's music.
+    // 64 MiB: hours of music at any usual bit rate; anything bigger is not the show's music.
     static constexpr int64_t kMaxFileBytes = int64_t{64} << 20;
 
     // The libmpg123 decoder asked for: its C code, so the samples do not depend on the CPU.
@@ -26,7 +27,8 @@ public:
     Mp3Decoder(const Mp3Decoder&) = delete;
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
-    // False (with a reason: missing, not a regular file, too big, no MPEG audio) when the
+    // False (with a reason: missing, not a regular file, too big, another format, no MPEG audio,
+    // under a second) when the
     // file cannot be played. Never blocks on a FIFO or device.
     bool open(const std::string& path, std::string* why);
     // The same from bytes in memory (fed to the decoder whole; they need not outlive the call).

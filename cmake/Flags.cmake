@@ -9,3 +9,16 @@ if(SALSPURA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Hardening, as Debian builds its packages: stack protector, checked libc calls, position-
+# independent executables and read-only relocations bound at start. None of it touches the
+# show's arithmetic (the golden test pins that). FORTIFY needs optimisation and would hide
+# calls from the sanitizers' interceptors, so it is left out of Debug and sanitizer builds.
+add_compile_options(-fstack-protector-strong -Wformat)
+if(NOT SALSPURA_SANITIZE)
+  add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+endif()
+include(CheckPIESupported)
+check_pie_supported()
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+add_link_options(LINKER:-z,relro LINKER:-z,now)

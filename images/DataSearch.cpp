@@ -71,16 +71,20 @@ DataSearchResult findDataFolder(const std::vector<DataPlace>& places,
 std::string missingFiles(const std::string& folder, const std::vector<std::string>& names) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return fs::exists(folder, ec) ? "not a folder" : "no such folder";
-    std::string first;
-    size_t missing = 0;
+    std::vector<std::string> lacking;
     for (const std::string& name : names) {
-        if (fs::is_regular_file(fs::path(folder) / name, ec)) continue;
-        if (missing == 0) first = name;
-        ++missing;
+        if (!fs::is_regular_file(fs::path(folder) / name, ec)) lacking.push_back(name);
     }
-    if (missing == 0) return "";
-    if (missing == names.size() && missing > 1) return "holds none of the show's files";
-    std::string reason = "lacks " + first;
-    if (missing > 1) reason += " and " + std::to_string(missing - 1) + " more";
+    if (lacking.empty()) return "";
+    if (lacking.size() == names.size() && lacking.size() > 1) return "holds none of the show's files";
+    // Up to three are named; "and 1 more" would name nothing a name would not say as briefly.
+    constexpr size_t kNamed = 3;
+    const size_t named = lacking.size() <= kNamed + 1 ? lacking.size() : kNamed;
+    std::string reason = "lacks ";
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0) reason += i + 1 == named && named == lacking.size() ? " and " : ", ";
+        reason += lacking[i];
+    }
+    if (named < lacking.size()) reason += " and " + std::to_string(lacking.size() - named) + " more";
     return reason;
 }

@@ -16,13 +16,14 @@ run_packages=(
 )
 # Everything below is driven by a test: the compiler for the fuzz targets, tmux and X terminals
 # for the real-terminal tests, Xvfb plus the X core fonts the window's message box draws with,
-# a sound server with a null sink, and the tools that look at pictures, sound and video.
+# a sound server with a null sink, the tools that look at pictures, sound and video, and the
+# package checkers (lintian; hardening-check from devscripts).
 test_packages=(
   clang clang-tidy git ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   tmux ffmpeg xvfb xauth xfonts-base x11-utils xterm kitty
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 ansilove imagemagick
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian devscripts
   emscripten nodejs node-acorn chromium dpkg-dev patch
 )
 

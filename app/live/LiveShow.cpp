@@ -20,6 +20,9 @@ constexpr uint32_t kHudShowMs = 3000;
 constexpr uint32_t kQuickRepeatMs = 1500;
 // How long the end screen shows before --loop or --exit-at-end act, on the show's clock.
 constexpr uint32_t kEndHoldMs = 10000;
+// How long a show whose music ended before the end screen holds before they act (the
+// recorder's default range ends as long after the music).
+constexpr uint32_t kShortMusicHoldMs = 1000;
 constexpr int kVolumeStep = 10;
 // Music time of the show's beat grid: beat b starts at 300 b - 10 ms.
 constexpr int kMsPerBeat = 300;
@@ -228,11 +231,16 @@ Viewer::Outcome Viewer::runShow(Demo& demo, MusicPlayer& music) {
             framesCounted_ = 0;
             fpsSince_ = now;
         }
-        if (demo.state == SceneState::EndScreen) {
+        // Music shorter than the show ends it as the recorder does: one second after the
+        // music's end, the show is over even though its end screen was never reached.
+        const bool musicOver = demo.state != SceneState::EndScreen && audio_.lengthKnown() &&
+                               music.musicTime() >= static_cast<int32_t>(musicLengthMs(audio_.lengthBytes()));
+        if (demo.state == SceneState::EndScreen || musicOver) {
             const uint32_t tick = ticks_.tickCount();
             if (!endSeen) endSince = tick;
             endSeen = true;
-            if (tick - endSince >= kEndHoldMs && (options_.loop || options_.exitAtEnd)) {
+            const uint32_t hold = musicOver ? kShortMusicHoldMs : kEndHoldMs;
+            if (tick - endSince >= hold && (options_.loop || options_.exitAtEnd)) {
                 if (options_.exitAtEnd) return Outcome::Quit;
                 restartMs_ = 0;
                 return Outcome::Restart;
@@ -245,7 +253,7 @@ Viewer::Outcome Viewer::runShow(Demo& demo, MusicPlayer& music) {
 }
 
 int Viewer::run(bool fullScreen, std::string& shortMusic) {
-    int32_t startDelay = options_.positionals.empty() ? 1 : readStartDelay(options_.positionals[0]);
+    int32_t startDelay = options_.positionals.empty() ? 1 : startDelaySeconds(options_.positionals[0]);
     restartMs_ = beatStartMs(options_.startBeat);
     for (;;) {
         audio_.startAt(restartMs_);

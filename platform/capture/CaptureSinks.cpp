@@ -36,7 +36,7 @@ std::string captureUnavailable(const std::string& format, const std::string& dat
 
 std::unique_ptr<FrameSink> makeCaptureSink(const std::string& format, const std::string& dir,
                                            const std::string& dataDir, int scale, std::string& error,
-                                           const StateLabel& label) {
+                                           const StateLabel& label, const std::string& mp4Quality) {
     error = captureUnavailable(format, dataDir);
     if (!error.empty()) return nullptr;
     if (format == "cells") return std::make_unique<CellsWriter>(dir);
@@ -44,7 +44,7 @@ std::unique_ptr<FrameSink> makeCaptureSink(const std::string& format, const std:
     const VgaFont& font = builtInVgaFont();
     if (format == "png") return std::make_unique<PngFrameWriter>(dir, font, scale);
     if (format == "xb") return std::make_unique<XbinWriter>(dir, font);
-    return std::make_unique<Mp4Writer>(dir, musicPath(dataDir), font);
+    return std::make_unique<Mp4Writer>(dir, musicPath(dataDir), font, mp4Quality);
 }
 
 int64_t captureBytesPerFrame(const std::string& format, int scale) {
@@ -55,7 +55,8 @@ int64_t captureBytesPerFrame(const std::string& format, int scale) {
     // 4-bit pictures average 2.3 KB at 640x400; file system blocks round each one up.
     if (format == "png") return 4 * 1024 * static_cast<int64_t>(scale) * scale + 4096;
     if (format == "xb") return 10107 + 4096;
-    // Mostly still blocks of colour: about 3 KB a frame at CRF 16.
+    // Mostly still blocks of colour: about 3 KB a frame at CRF 16 with the slowest preset,
+    // under 6 KB with the fastest.
     if (format == "mp4") return 16 * 1024;
     return 0;
 }

@@ -16,10 +16,11 @@ std::string captureUnavailable(const std::string& format, const std::string& dat
 
 // A sink for format in dir; nullptr with error set when the format cannot be written here.
 // dataDir locates the music for formats that carry sound; scale multiplies PNG pixels; label
-// names the scene states in the cast's markers.
+// names the scene states in the cast's markers; mp4Quality picks the mp4's encoder speed
+// (fast, normal, small: Mp4Writer.h).
 std::unique_ptr<FrameSink> makeCaptureSink(const std::string& format, const std::string& dir,
                                            const std::string& dataDir, int scale, std::string& error,
-                                           const StateLabel& label = {});
+                                           const StateLabel& label = {}, const std::string& mp4Quality = "normal");
 
 // About how many bytes a frame of format takes on disk, on the generous side of what the
 // show's frames need (measured over whole recordings).

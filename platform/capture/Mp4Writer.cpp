@@ -13,11 +13,19 @@ std::string seconds(int32_t ms) {
     return text;
 }
 
+// A path as ffmpeg must be given it: a name starting with '-' would be read as an option and
+// one holding ':' as a protocol ("pipe:", "http:"), so every path goes through the file protocol.
+std::string fileUrl(const std::string& path) {
+    return "file:" + path;
+}
+
 }  // namespace
 
 Mp4Writer::Mp4Writer(const std::string& dir, const std::string& musicPath, const VgaFont& font,
-                     const std::string& program)
-    : path(dir + "/show.mp4"), musicPath_(musicPath), program_(program), font_(font) {
+                     const std::string& quality, const std::string& program)
+    : path(dir + "/show.mp4"), musicPath_(musicPath), preset_("veryfast"), program_(program), font_(font) {
+    for (const Mp4Quality& q : kMp4Qualities)
+        if (quality == q.name) preset_ = q.preset;
     pixels_.resize(static_cast<size_t>(kRasterWidth) * kRasterHeight);
 }
 
@@ -49,7 +57,7 @@ std::vector<std::string> Mp4Writer::command(int32_t musicMs) const {
         "-ss",
         seconds(musicMs < 0 ? 0 : musicMs),
         "-i",
-        musicPath_,
+        fileUrl(musicPath_),
         "-map",
         "0:v:0",
         "-map",
@@ -61,7 +69,7 @@ std::vector<std::string> Mp4Writer::command(int32_t musicMs) const {
         "-c:v",
         "libx264",
         "-preset",
-        "medium",
+        preset_,
         "-crf",
         "16",
         "-tune",
@@ -86,7 +94,7 @@ std::vector<std::string> Mp4Writer::command(int32_t musicMs) const {
         "-shortest",
         "-movflags",
         "+faststart",
-        path,
+        fileUrl(path),
     };
 }
 

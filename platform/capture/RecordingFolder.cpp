@@ -115,19 +115,51 @@ bool RecordingFolder::open(std::string& error) {
         discard();
         return false;
     }
-    lock_ = ::open(staging_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock_ < 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+    // A leftover staging folder is emptied below, so it must be a real folder of ours: never
+    // followed through a link, which would empty whatever folder the link names.
+    lock_ = ::open(staging_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock_ < 0) {
+        const int why = errno;
+        struct stat info {};
+        if (lstat(staging_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+            error = "refusing to use " + staging_ + ": it is " +
+                    (S_ISLNK(info.st_mode) ? std::string("a symbolic link") : std::string("not a folder")) +
+                    ", not the staging folder a recording leaves; remove it";
+        } else {
+            error = "cannot use " + staging_ + ": " + std::strerror(why);
+        }
+        discard();
+        return false;
+    }
+    // A folder this run made is ours; a leftover one must be. (Under emscripten the process's
+    // user id is a fixed 0 that says nothing about the files' owners.)
+#ifdef __EMSCRIPTEN__
+    const bool foreign = false;
+#else
+    struct stat info {};
+    const bool foreign = !fresh && (fstat(lock_, &info) != 0 || info.st_uid != geteuid());
+#endif
+    if (foreign) {
+        error = "refusing to use " + staging_ + ": it belongs to another user; remove it";
+        close(lock_);
+        lock_ = -1;
+        discard();
+        return false;
+    }
+    if (flock(lock_, LOCK_EX | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;
         error = busy ? "another recording is writing into " + dir_ + " (" + staging_ + " is locked)"
                      : "cannot use " + staging_ + ": " + std::strerror(errno);
-        if (lock_ >= 0) close(lock_);
+        close(lock_);
         lock_ = -1;
         // Someone else's staging folder is not ours to remove.
         if (!busy && fresh) rmdir(staging_.c_str());
+        discard();
         return false;
     }
     if (!fresh) {
         // Left by a run that was killed outright: nothing in it was ever moved into place.
+        // remove_all does not follow links, and the folder itself was opened without following.
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(staging_, ec)) fs::remove_all(entry.path(), ec);
     }
@@ -137,17 +169,65 @@ bool RecordingFolder::open(std::string& error) {
 bool RecordingFolder::commit(std::string& error) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(staging_, ec)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(staging_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name != kPreviousName) names.push_back(name);
+    }
     std::sort(names.begin(), names.end());
+    // Every target is checked before the first move: an output is a file, so whatever stands
+    // under its name must be a file (or nothing) for the move to replace it.
     for (const std::string& name : names) {
-        const std::string from = staging_ + "/" + name;
         const std::string to = dir_ + "/" + name;
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
-            error = "cannot move " + from + " to " + to + ": " + std::strerror(errno) + " (the rest stays in " +
-                    staging_ + ")";
+        struct stat info {};
+        if (lstat(to.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            error = "cannot replace " + to + ": it is a folder; " + dir_ + " is unchanged";
+            discard();
             return false;
         }
     }
+    // The old files are moved aside rather than overwritten, so a move that fails half-way
+    // can be undone: either every output is replaced or none is.
+    const std::string previous = staging_ + "/" + kPreviousName;
+    if (mkdir(previous.c_str(), 0700) != 0) {
+        error = "cannot write into " + staging_ + ": " + std::strerror(errno) + "; " + dir_ + " is unchanged";
+        discard();
+        return false;
+    }
+    struct Moved {
+        std::string name;
+        bool hadOld;
+    };
+    std::vector<Moved> moved;
+    for (const std::string& name : names) {
+        const std::string from = staging_ + "/" + name;
+        const std::string to = dir_ + "/" + name;
+        const std::string aside = previous + "/" + name;
+        struct stat info {};
+        const bool hadOld = lstat(to.c_str(), &info) == 0;
+        const bool ok = (!hadOld || std::rename(to.c_str(), aside.c_str()) == 0) &&
+                        std::rename(from.c_str(), to.c_str()) == 0;
+        if (!ok) {
+            error = "cannot move " + from + " to " + to + ": " + std::strerror(errno);
+            bool undone = !hadOld || lstat(aside.c_str(), &info) != 0 || std::rename(aside.c_str(), to.c_str()) == 0;
+            for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+                const std::string back = dir_ + "/" + it->name;
+                undone = std::rename(back.c_str(), (staging_ + "/" + it->name).c_str()) == 0 && undone;
+                if (it->hadOld) undone = std::rename((previous + "/" + it->name).c_str(), back.c_str()) == 0 && undone;
+            }
+            if (!undone) {
+                // Never remove what could not be put back: the old files may be in there.
+                error += "; the earlier files that could not be put back are in " + previous;
+                close(lock_);
+                lock_ = -1;
+                return false;
+            }
+            error += "; " + dir_ + " is unchanged";
+            discard();
+            return false;
+        }
+        moved.push_back({name, hadOld});
+    }
+    fs::remove_all(previous, ec);
     if (lock_ >= 0) close(lock_);
     lock_ = -1;
     rmdir(staging_.c_str());

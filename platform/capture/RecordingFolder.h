@@ -11,6 +11,8 @@
 class RecordingFolder {
 public:
     static constexpr const char* kStagingName = ".recording.partial";
+    // Inside the staging folder during commit(): the files the outputs replace, until all moved.
+    static constexpr const char* kPreviousName = ".previous";
 
     explicit RecordingFolder(std::string dir);
     ~RecordingFolder();
@@ -22,11 +24,14 @@ public:
     bool check(std::string& error) const;
     // Bytes free for us on DIR's file system (or the folder it will be made in); -1 unknown.
     int64_t freeBytes() const;
-    // Creates DIR when missing and the staging folder; false with error set (nothing left).
+    // Creates DIR when missing and the staging folder, made fresh or, when a killed run left
+    // one, reused only if it is a real folder (not a link) owned by us; false with error set
+    // (nothing left).
     bool open(std::string& error);
     // Where the outputs are written until commit().
     const std::string& staging() const { return staging_; }
-    // Moves everything staged into DIR, replacing files of the same names; false with error set.
+    // Moves everything staged into DIR, replacing files of the same names, all or none: on
+    // false (error set) DIR is as it was and the staging folder is gone.
     bool commit(std::string& error);
     // Removes what was staged, and DIR itself when this run created it.
     void discard();

@@ -420,6 +420,9 @@ std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioServ
                                                        FitMode fit, ColourMode colours) {
     const char* term = std::getenv("TERM");
     error = terminalTypeProblem(term != nullptr ? term : "", terminfoDirectories());
+    // A colour depth given on the command line is the user's word against the entry's.
+    if (error.empty() && colours == ColourMode::Auto)
+        error = terminalColourProblem(term != nullptr ? term : "", terminfoDirectories());
     if (!error.empty()) return nullptr;
     TerminalSetup setup;
     setup.fit = fit;

@@ -16,7 +16,8 @@ std::string captureUnavailable(const std::string& format, const std::string&) {
 }
 
 std::unique_ptr<FrameSink> makeCaptureSink(const std::string& format, const std::string& dir, const std::string& dataDir,
-                                           int, std::string& error, const StateLabel& label) {
+                                           int, std::string& error, const StateLabel& label,
+                                           const std::string&) {
     error = captureUnavailable(format, dataDir);
     if (!error.empty()) return nullptr;
     if (format == "cells") return std::make_unique<CellsWriter>(dir);

@@ -68,6 +68,12 @@ TEST(CommandLine, RecordOptions) {
     EXPECT_EQ(o.seed, 77);
     EXPECT_EQ(o.tick0, 4294967295u);
     EXPECT_EQ(o.keys, "F5@100");
+    EXPECT_EQ(o.mp4Quality, "normal");
+    // A format named twice is one output; the order of first mention stays.
+    const Options twice = parse({"--record", "out", "--format", "mp4,cells,mp4,cells", "--quality", "small"}, ok, error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(twice.formats, (std::vector<std::string>{"mp4", "cells"}));
+    EXPECT_EQ(twice.mp4Quality, "small");
 }
 
 TEST(CommandLine, DefaultsMatchTheLiveShow) {
@@ -109,6 +115,7 @@ TEST(CommandLine, UsageErrorsAreReported) {
         {{"--record", "x", "--tick0", "4294967296"}, "not '4294967296'"},
         {{"--record", "x", "--scale", "0"}, "--scale takes 1 to 8, not '0'"},
         {{"--record", "x", "--scale", "9"}, "not '9'"},
+        {{"--record", "x", "--quality", "best"}, "--quality takes fast, normal or small, not 'best'"},
         {{"--record", "x", "--seed", "1e3"}, "--seed takes a whole number, not '1e3'"},
         {{"--record", "x", "--seed", ""}, "not ''"},
         // Frame numbers are plain digits.
@@ -197,6 +204,12 @@ TEST(CommandLine, NonNumericStartDelayIsReadAsBeforeWithOneWarning) {
         {{" 3"}, 1, "read as 3"},
         {{"--mute", "zz", "zz"}, 1, "'zz'"},
         {{}, 0, ""},
+        // Past -1 (no wait) and an hour, the delay is clamped, and said so.
+        {{"-5"}, 1, "without the wait"},
+        {{"-99999999999"}, 1, "without the wait"},
+        {{"3600"}, 0, ""},
+        {{"3601"}, 1, "waits 3600 s"},
+        {{"99999999999x"}, 1, "waits 3600 s"},
         // A recording has no start delay.
         {{"--record", "d", "abc"}, 0, ""},
     };

@@ -1,7 +1,10 @@
 // The recorder run as a program against the faults a user meets: a run that cannot be made
 // leaves the folder exactly as it was, a run stopped by a signal leaves every output cut
 // after the same whole frame and says so with the signal's exit status, and a range longer
-// than an hour of show is refused up front.
+// than an hour of show is refused up front. A planted link never leads the recorder to
+// delete elsewhere; folder names never reach ffmpeg as options; a repeated format is written
+// once; output that never reached standard output is an error; short music ends the live
+// show as it ends a recording.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -63,6 +66,20 @@ fs::path dataWith(const fs::path& where, const std::string& file, const std::str
     return where;
 }
 
+// A WAV file: what a file renamed .mp3 by mistake holds. 0.1 s of a tone, 16-bit stereo.
+std::string wavFile() {
+    std::string samples;
+    for (int i = 0; i < 4410; ++i) {
+        const int16_t v = static_cast<int16_t>((i % 100) * 300 - 15000);
+        for (int ch = 0; ch < 2; ++ch) samples.append(reinterpret_cast<const char*>(&v), 2);
+    }
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+    return "RIFF" + u32(36 + static_cast<uint32_t>(samples.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(2) +
+           u32(44100) + u32(44100 * 4) + u16(4) + u16(16) + "data" + u32(static_cast<uint32_t>(samples.size())) +
+           samples;
+}
+
 enum class Expect { Unchanged, CutAtAFrame };
 
 struct Fault {
@@ -75,6 +92,10 @@ struct Fault {
     const char* says;
     Expect expect;
     bool asNobody = false;
+    // Further checks on what the run left, beyond DIR's files.
+    std::function<void(const fs::path& base, const fs::path& dir)> after = nullptr;
+    // The staging folder's name is taken by something the run must refuse and leave alone.
+    bool stagingTaken = false;
 };
 
 class RecordFaults : public ::testing::Test {
@@ -181,6 +202,61 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
          2,
          "180000",
          Expect::Unchanged},
+        {"a link where the staging folder goes",
+         [](const fs::path& base, const fs::path& dir) {
+             // Someone else's folder, which the run must neither follow nor empty.
+             fs::create_directories(base / "victim" / "sub");
+             std::FILE* f = std::fopen((base / "victim" / "sub" / "keep.txt").c_str(), "wb");
+             std::fputs("keep me\n", f);
+             std::fclose(f);
+             fs::create_directory_symlink(base / "victim", dir / ".recording.partial");
+             return std::vector<std::string>{"--frames", "0:2", "--data", kData};
+         },
+         {},
+         0,
+         1,
+         "symbolic link",
+         Expect::Unchanged,
+         false,
+         [](const fs::path& base, const fs::path& dir) {
+             EXPECT_EQ(readWholeFile(base / "victim" / "sub" / "keep.txt"), "keep me\n");
+             EXPECT_TRUE(fs::is_symlink(dir / ".recording.partial"));
+             fs::remove(dir / ".recording.partial");
+         },
+         true},
+        {"a folder where an output goes",
+         [](const fs::path&, const fs::path& dir) {
+             fs::remove(dir / "states.tsv");
+             fs::create_directory(dir / "states.tsv");
+             return std::vector<std::string>{"--frames", "0:30", "--format", "cells,xb,cast", "--data", kData};
+         },
+         {},
+         0,
+         1,
+         "states.tsv: it is a folder",
+         Expect::Unchanged,
+         false,
+         [](const fs::path&, const fs::path& dir) { EXPECT_TRUE(fs::is_directory(dir / "states.tsv")); }},
+        {"Esc before the first frame written",
+         [](const fs::path&, const fs::path&) {
+             return std::vector<std::string>{"--frames", "100:200", "--keys", "ESC@20", "--data", kData};
+         },
+         {},
+         0,
+         0,
+         "is unchanged",
+         Expect::Unchanged},
+        {"a WAV file named .mp3",
+         [](const fs::path& base, const fs::path&) {
+             const std::string wav = wavFile();
+             return std::vector<std::string>{"--frames", "0:30",
+                                             "--data", dataWith(base / "wav-music", "dodozidi5.mp3", &wav)};
+         },
+         {},
+         0,
+         1,
+         "is a WAV file, not MP3",
+         Expect::Unchanged},
         {"SIGINT",
          [](const fs::path&, const fs::path&) {
              return std::vector<std::string>{"--frames", "10:180000", "--format", "cells,xb,cast", "--data", kData};
@@ -246,11 +322,12 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
         const std::string said = readWholeFile(err);
         EXPECT_EQ(run.exitStatus, fault.status) << said;
         EXPECT_NE(said.find(fault.says), std::string::npos) << said;
-        EXPECT_FALSE(fs::exists(dir / ".recording.partial")) << said;
+        if (!fault.stagingTaken) EXPECT_FALSE(fs::exists(dir / ".recording.partial")) << said;
         const Snapshot after = snapshot(dir);
 
         if (fault.expect == Expect::Unchanged) {
             EXPECT_EQ(after, before) << "before: " << names(before) << "\nafter: " << names(after);
+            if (fault.after) fault.after(base_, dir);
             continue;
         }
         std::smatch m;
@@ -288,6 +365,90 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
                   std::string::npos)
             << said;
     }
+}
+
+// Runs that must succeed however the folders are named and the formats repeated: show.mp4
+// decodes without an error and the summary names each output once.
+TEST_F(RecordFaults, OddFolderNamesAndRepeatedFormatsMakeOneGoodVideo) {
+    if (runToEnd({"ffmpeg", "-version"}, {}, 30000) != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    const fs::path oddData = dataWith(base_ / "data:pipe:", "", nullptr);
+    const struct {
+        const char* name;
+        std::string dir;  // relative to base_, where the run starts
+        std::string formats;
+        std::string data;
+    } cases[] = {
+        {"mp4 twice", "twice", "mp4,mp4", kData},
+        {"cells, mp4 and cells again", "mixed", "cells,mp4,cells", kData},
+        {"a folder starting with a dash", "-dash", "mp4", kData},
+        {"a folder holding a colon", "file:x", "mp4", kData},
+        {"data in a folder holding colons", "plain", "mp4", oddData.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProcess run;
+        run.workDir = base_;
+        const std::string err = (base_ / "err").string();
+        ASSERT_TRUE(run.start({kProgram, "--record", c.dir, "--frames", "0:40", "--format", c.formats, "--data", c.data},
+                              {}, "/dev/null", err));
+        ASSERT_TRUE(run.waitEnd(180000));
+        const std::string said = readWholeFile(err);
+        ASSERT_EQ(run.exitStatus, 0) << said;
+        EXPECT_EQ(said.find("show.mp4, show.mp4"), std::string::npos) << said;
+        EXPECT_EQ(said.find("frames.cells, states.tsv, spectrum.f32, frames.cells"), std::string::npos) << said;
+        const fs::path video = base_ / c.dir / "show.mp4";
+        ASSERT_TRUE(fs::is_regular_file(video)) << said;
+        std::string decoded;
+        EXPECT_EQ(runToEnd({"ffmpeg", "-v", "error", "-i", "file:" + video.string(), "-f", "null", "-"}, {}, 120000,
+                           &decoded),
+                  0);
+        EXPECT_EQ(decoded, "") << "decoding " << video;
+    }
+}
+
+// An answer on standard output that cannot be written is a failure, said on standard error.
+TEST_F(RecordFaults, AnswersThatCannotBeWrittenFail) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::vector<std::vector<std::string>> answers = {
+        {"--list-scenes"}, {"--help"}, {"-h"}, {"--version"}};
+    for (const auto& args : answers) {
+        SCOPED_TRACE(args[0]);
+        std::vector<std::string> argv = {kProgram};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildProcess run;
+        const std::string err = (base_ / "err").string();
+        ASSERT_TRUE(run.start(argv, {}, "/dev/full", err));
+        ASSERT_TRUE(run.waitEnd(30000));
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(readWholeFile(err).find("cannot write to standard output"), std::string::npos) << readWholeFile(err);
+    }
+}
+
+// Music shorter than the show: the live show ends as a recording does, a second after the
+// music, where --exit-at-end acts (instead of holding on the last beat for ever). Run in a
+// real terminal (tmux) without sound.
+TEST_F(RecordFaults, ShortMusicEndsTheLiveShow) {
+    if (runToEnd({"tmux", "-V"}, {}, 30000) != 0 || runToEnd({"ffmpeg", "-version"}, {}, 30000) != 0)
+        GTEST_SKIP() << "needs tmux and ffmpeg";
+    const fs::path data = dataWith(base_ / "short-music", "dodozidi5.mp3", nullptr);
+    ASSERT_EQ(runToEnd({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2",
+                        "-ar", "44100", "-c:a", "libmp3lame", (data / "dodozidi5.mp3").string()},
+                       {}, 60000),
+              0);
+    const std::string socket = "salspura-short-music-" + std::to_string(getpid());
+    const fs::path status = base_ / "status";
+    const std::string command = "'" + kProgram + "' 0 x --mute --exit-at-end --display terminal --data '" +
+                                data.string() + "' 2>'" + (base_ / "err").string() + "'; echo $? >'" +
+                                status.string() + "'";
+    ASSERT_EQ(runToEnd({"tmux", "-L", socket, "new-session", "-d", "-x", "80", "-y", "50", "env", "TERM=xterm-256color",
+                        "sh", "-c", command},
+                       {}, 30000),
+              0);
+    // 1 s of wait, 3 s of music, 1 s after it: done well within a minute.
+    for (int i = 0; i < 600 && !fs::exists(status); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    runToEnd({"tmux", "-L", socket, "kill-server"}, {}, 30000);
+    ASSERT_TRUE(fs::exists(status)) << "the show still ran a minute after its 3 s of music";
+    EXPECT_EQ(readWholeFile(status), "0\n") << readWholeFile(base_ / "err");
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ TEST_F(MissingFiles, SaysWhatIsMissing) {
     EXPECT_EQ(missingFiles((dir_ / "nothere").string(), names), "no such folder");
     EXPECT_EQ(missingFiles(dir_.string(), names), "holds none of the show's files");
     touch("m.mp3");
-    EXPECT_EQ(missingFiles(dir_.string(), names), "lacks a.raw and 1 more");
+    EXPECT_EQ(missingFiles(dir_.string(), names), "lacks a.raw and b.raw");
+    EXPECT_EQ(missingFiles(dir_.string(), {"m.mp3", "a", "b", "c", "d", "e"}), "lacks a, b, c and 2 more");
     touch("b.raw");
     EXPECT_EQ(missingFiles(dir_.string(), names), "lacks a.raw");
     // A folder where a file should be does not count.

@@ -1,6 +1,7 @@
 #include "tools/rawconv/RawconvCommand.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -8,10 +9,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cells/FileKind.h"
 #include "images/PictureManifest.h"
 #include "tools/pictures/RawFormat.h"
 #include "tools/rawconv/PngFile.h"
 #include "tools/rawconv/Quantize.h"
+
+#ifndef RAWCONV_VERSION
+#define RAWCONV_VERSION "dev"
+#endif
 
 namespace {
 
@@ -23,6 +29,7 @@ constexpr int kMaxScale = 64;
 const char* const kUsage =
     "usage: rawconv to-raw IN.png OUT.raw [--dither] [--any-size]\n"
     "       rawconv to-png IN.raw WIDTH HEIGHT OUT.png [--scale N]\n"
+    "       rawconv -h | --help | --version\n"
     "\n"
     "to-raw  maps every pixel to the nearest of the 16 VGA colours (--dither: Floyd-Steinberg);\n"
     "        pixels less than half opaque become colour 0, which the show draws as transparent.\n"
@@ -44,19 +51,108 @@ std::string partialPath(const std::string& path) {
     return (p.parent_path() / ("." + p.filename().string() + ".partial")).string();
 }
 
-// Renames the partial file into place once written; on failure removes it and names path.
-bool finishOutput(bool written, const std::string& partial, const std::string& path, std::string& error) {
-    if (written && std::rename(partial.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+// The file an output really goes to. A symbolic link is written through to the file it names;
+// a device, FIFO, socket or folder is refused, since replacing it by a plain file would destroy
+// it and writing into it could block or never end. An existing file keeps its mode, and one
+// with other hard links is rewritten in place so the links still share it.
+struct OutputTarget {
+    std::string path;      // the link's target when the output named a link
+    bool exists = false;   // a plain file is there already
+    mode_t mode = 0;       // its permission bits
+    bool inPlace = false;  // it has other names: copy into it rather than rename over it
+};
+
+bool resolveOutput(const std::string& named, OutputTarget& target, std::string& error) {
+    target.path = named;
+    struct stat info {};
+    if (lstat(named.c_str(), &info) != 0) {
+        if (errno == ENOENT) return true;
+        error = "cannot write " + named + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        // Followed by hand: the link may name a file that does not exist yet.
+        std::filesystem::path real = named;
+        for (int hops = 0; S_ISLNK(info.st_mode); ++hops) {
+            std::error_code ec;
+            const std::filesystem::path to = std::filesystem::read_symlink(real, ec);
+            if (ec || hops == 40) {
+                error = "cannot write " + named + ": cannot follow the link" + (ec ? ": " + ec.message() : "");
+                return false;
+            }
+            real = to.is_absolute() ? to : real.parent_path() / to;
+            if (lstat(real.c_str(), &info) != 0) break;
+        }
+        target.path = real.lexically_normal().string();
+        if (lstat(target.path.c_str(), &info) != 0) {
+            if (errno == ENOENT) return true;
+            error = "cannot write " + named + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "will not write " + named + ": it is " + fileKind(info.st_mode) + ", not a plain file";
+        return false;
+    }
+    target.exists = true;
+    target.mode = info.st_mode & 07777;
+    target.inPlace = info.st_nlink > 1;
+    return true;
+}
+
+// Copies the finished partial file's bytes into the existing file (which keeps its inode).
+bool copyInto(const std::string& from, const std::string& to, std::string& error) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::FILE* out = in != nullptr ? std::fopen(to.c_str(), "r+b") : nullptr;
+    bool ok = in != nullptr && out != nullptr && ftruncate(fileno(out), 0) == 0;
+    char buffer[65536];
+    size_t got = 0;
+    while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, got, out) == got;
+    const int why = errno;
+    if (out != nullptr && std::fclose(out) != 0) ok = false;
+    if (in != nullptr) std::fclose(in);
+    if (!ok) error = "cannot write " + to + ": " + std::strerror(why != 0 ? why : errno);
+    return ok;
+}
+
+// Puts the written partial file in place of the target (keeping the old file's mode); on
+// failure removes it, and names the file the user asked for in the message.
+bool finishOutput(bool written, const std::string& partial, const OutputTarget& target, const std::string& named,
+                  std::string& error) {
+    if (written && target.exists && !target.inPlace && chmod(partial.c_str(), target.mode) != 0) {
+        error = "cannot write " + named + ": " + std::strerror(errno);
+        written = false;
+    }
+    if (written && target.inPlace) {
+        written = copyInto(partial, target.path, error);
+        std::remove(partial.c_str());
+    } else if (written && std::rename(partial.c_str(), target.path.c_str()) != 0) {
+        error = "cannot write " + named + ": " + std::strerror(errno);
         written = false;
     }
     if (!written) {
         std::remove(partial.c_str());
-        // The message names the file the user asked for, not our temporary one.
-        for (size_t at = error.find(partial); at != std::string::npos; at = error.find(partial, at))
-            error.replace(at, partial.size(), path);
+        for (const std::string* name : {&partial, &target.path}) {
+            if (*name == named) continue;
+            for (size_t at = error.find(*name); at != std::string::npos; at = error.find(*name, at + named.size()))
+                error.replace(at, name->size(), named);
+        }
     }
     return written;
+}
+
+// Inputs are read only from plain files: a FIFO or device could block or never end.
+bool plainInput(const std::string& path, std::string& error) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "cannot read " + path + ": it is " + fileKind(info.st_mode) + ", not a plain file";
+        return false;
+    }
+    return true;
 }
 
 int usageError(std::ostream& err, const std::string& message) {
@@ -74,6 +170,8 @@ int toRaw(const std::vector<std::string>& positional, bool dither, bool anySize,
     const std::string& outPath = positional[1];
     RgbaImage image;
     std::string error;
+    OutputTarget target;
+    if (!plainInput(inPath, error) || !resolveOutput(outPath, target, error)) return fileError(err, error);
     if (!readPng(inPath, image, error)) {
         return fileError(err, error);
     }
@@ -87,8 +185,8 @@ int toRaw(const std::vector<std::string>& positional, bool dither, bool anySize,
         }
     }
     const std::vector<uint8_t> colours = quantizeToVga(image, dither);
-    const std::string partial = partialPath(outPath);
-    if (!finishOutput(writeRawFile(partial, colours, error), partial, outPath, error)) {
+    const std::string partial = partialPath(target.path);
+    if (!finishOutput(writeRawFile(partial, colours, error), partial, target, outPath, error)) {
         return fileError(err, error);
     }
     out << "wrote " << outPath << ": " << image.width << " x " << image.height << "\n";
@@ -112,6 +210,9 @@ int toPng(const std::vector<std::string>& positional, int scale, std::ostream& o
     struct stat info {};
     if (stat(inPath.c_str(), &info) != 0) return fileError(err, "cannot read " + inPath + ": " + std::strerror(errno));
     if (!S_ISREG(info.st_mode)) return fileError(err, inPath + " is not a regular file");
+    OutputTarget target;
+    std::string outError;
+    if (!resolveOutput(outPath, target, outError)) return fileError(err, outError);
     if (static_cast<uint64_t>(info.st_size) != expected) {
         return fileError(err, inPath + " holds " + std::to_string(info.st_size) + " bytes; " + std::to_string(width) +
                                   " x " + std::to_string(height) + " needs " + std::to_string(expected));
@@ -134,8 +235,8 @@ int toPng(const std::vector<std::string>& positional, int scale, std::ostream& o
         err << "rawconv: warning: " << outside << " bytes of " << inPath
             << " are above 15; drawn with their low four bits\n";
     }
-    const std::string partial = partialPath(outPath);
-    if (!finishOutput(writeVgaPng(partial, width, height, colours, scale, error), partial, outPath, error)) {
+    const std::string partial = partialPath(target.path);
+    if (!finishOutput(writeVgaPng(partial, width, height, colours, scale, error), partial, target, outPath, error)) {
         return fileError(err, error);
     }
     out << "wrote " << outPath << ": " << width * scale << " x " << height * scale << "\n";
@@ -150,6 +251,10 @@ int runRawconv(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (args[0] == "--help" || args[0] == "-h") {
         out << kUsage;
+        return 0;
+    }
+    if (args[0] == "--version") {
+        out << "rawconv " << RAWCONV_VERSION << "\n";
         return 0;
     }
     const std::string& command = args[0];

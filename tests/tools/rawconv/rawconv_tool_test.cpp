@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "tests/tools/pictures/ExpectedPictures.h"
 #include "tests/tools/pictures/Picture.h"
@@ -160,3 +161,112 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"DitherOnToPng", {"to-png", "@good.raw", "80", "50", "@o.png", "--dither"}, 2, "--dither"},
         BadCall{"ScaleOnToRaw", {"to-raw", "@good.png", "@o.raw", "--scale", "2"}, 2, "--scale"}),
     [](const testing::TestParamInfo<BadCall>& param) { return std::string(param.param.name); });
+
+// What stands at the output's name is respected: a link is written through to its file, a
+// device or FIFO is refused and left as it was, a replaced file keeps its mode and its other
+// hard links; a FIFO input is refused rather than waited on; help or version that cannot
+// reach standard output is an error.
+struct OutputCase {
+    const char* name;
+    std::function<void(const ScratchDir&)> prepare;
+    std::vector<std::string> args;  // "@x" names a file x in the scratch folder
+    int exitCode;
+    const char* mentions;
+    std::function<void(const ScratchDir&)> check;
+};
+
+TEST(RawconvTool, OutputsAndInputsThatAreNotPlainFiles) {
+    const OutputCase cases[] = {
+        {"link to a file",
+         [](const ScratchDir& d) { std::filesystem::create_symlink(d.file("real.raw"), d.file("link.raw")); },
+         {"to-raw", "@good.png", "@link.raw"},
+         0,
+         "wrote",
+         [](const ScratchDir& d) {
+             EXPECT_TRUE(std::filesystem::is_symlink(d.file("link.raw")));
+             EXPECT_EQ(fileBytes(d.file("real.raw")).size(), 4000u);
+         }},
+        {"link to a device",
+         [](const ScratchDir& d) { std::filesystem::create_symlink("/dev/null", d.file("null.raw")); },
+         {"to-raw", "@good.png", "@null.raw"},
+         1,
+         "a character device",
+         [](const ScratchDir& d) {
+             EXPECT_TRUE(std::filesystem::is_symlink(d.file("null.raw")));
+             EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+         }},
+        {"FIFO output",
+         [](const ScratchDir& d) { ASSERT_EQ(mkfifo(d.file("out.raw").c_str(), 0600), 0); },
+         {"to-raw", "@good.png", "@out.raw"},
+         1,
+         "a FIFO",
+         [](const ScratchDir& d) { EXPECT_TRUE(std::filesystem::is_fifo(d.file("out.raw"))); }},
+        {"FIFO PNG output",
+         [](const ScratchDir& d) { ASSERT_EQ(mkfifo(d.file("out.png").c_str(), 0600), 0); },
+         {"to-png", "@good.raw", "80", "50", "@out.png"},
+         1,
+         "a FIFO",
+         [](const ScratchDir& d) { EXPECT_TRUE(std::filesystem::is_fifo(d.file("out.png"))); }},
+        {"private file keeps its mode",
+         [](const ScratchDir& d) {
+             writeBytes(d.file("mine.raw"), "old");
+             ASSERT_EQ(chmod(d.file("mine.raw").c_str(), 0600), 0);
+         },
+         {"to-raw", "@good.png", "@mine.raw"},
+         0,
+         "wrote",
+         [](const ScratchDir& d) {
+             struct stat info {};
+             ASSERT_EQ(stat(d.file("mine.raw").c_str(), &info), 0);
+             EXPECT_EQ(info.st_mode & 0777, 0600u);
+             EXPECT_EQ(info.st_size, 4000);
+         }},
+        {"hard link stays shared",
+         [](const ScratchDir& d) {
+             writeBytes(d.file("a.raw"), "old");
+             ASSERT_EQ(link(d.file("a.raw").c_str(), d.file("b.raw").c_str()), 0);
+         },
+         {"to-raw", "@good.png", "@a.raw"},
+         0,
+         "wrote",
+         [](const ScratchDir& d) {
+             EXPECT_EQ(fileBytes(d.file("b.raw")), fileBytes(d.file("a.raw")));
+             EXPECT_EQ(fileBytes(d.file("b.raw")).size(), 4000u);
+             EXPECT_EQ(std::filesystem::hard_link_count(d.file("a.raw")), 2u);
+         }},
+        {"FIFO input",
+         [](const ScratchDir& d) { ASSERT_EQ(mkfifo(d.file("in.png").c_str(), 0600), 0); },
+         {"to-raw", "@in.png", "@o.raw"},
+         1,
+         "a FIFO",
+         [](const ScratchDir& d) { EXPECT_FALSE(std::filesystem::exists(d.file("o.raw"))); }},
+    };
+    for (const OutputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        writeBytes(dir.file("good.raw"), std::string(4000, '\x07'));
+        ASSERT_EQ(runTool({RAWCONV_TOOL, "to-png", dir.file("good.raw"), "80", "50", dir.file("good.png")}).exitCode,
+                  0);
+        c.prepare(dir);
+        std::vector<std::string> argv = {RAWCONV_TOOL};
+        for (const std::string& a : c.args) argv.push_back(a.rfind("@", 0) == 0 ? dir.file(a.substr(1)) : a);
+        const ToolResult r = runTool(argv);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(".partial"), std::string::npos) << r.output;
+        c.check(dir);
+    }
+    // Answers on a standard output that takes nothing.
+    for (const char* word : {"--help", "--version"}) {
+        SCOPED_TRACE(word);
+        ScratchDir dir;
+        ChildProcess run;
+        ASSERT_TRUE(run.start({RAWCONV_TOOL, word}, {}, "/dev/full", dir.file("err")));
+        ASSERT_TRUE(run.waitEnd(30000));
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(fileBytes(dir.file("err")).find("cannot write to standard output"), std::string::npos);
+    }
+    const ToolResult version = runTool({RAWCONV_TOOL, "--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output.rfind("rawconv ", 0), 0u) << version.output;
+}
