@@ -1,0 +1,23 @@
+// salspura.exe's entry: as on Linux, except that the data folder unzipped beside the program
+// (salspura.exe and data\ in one folder, as the zip has them) is found from any working
+// directory. SALSPURA_DATA and --data still come first.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/Entry.h"
+
+int main(int argc, char** argv) {
+    char name[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameA(nullptr, name, sizeof name);
+    const char* own = std::getenv("SALSPURA_DATA");
+    if (length > 0 && length < sizeof name && (own == nullptr || *own == 0)) {
+        std::string folder(name, length);
+        folder = folder.substr(0, folder.find_last_of("\\/") + 1) + "data";
+        const DWORD kind = GetFileAttributesA(folder.c_str());
+        if (kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            _putenv_s("SALSPURA_DATA", folder.c_str());
+    }
+    return runEntry(argc, argv);
+}
