@@ -23,10 +23,11 @@ int open(const char* path, int flags, ...) {
         va_end(args);
     }
     if ((flags & O_DIRECTORY) != 0) {
-        // No sharing: a second opener (another recording into the same folder) is refused,
-        // which is what flock's exclusive lock would do.
-        const HANDLE folder = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        // Opened for writing with others allowed to read and delete but not to write: the
+        // folder can still be listed and emptied, while a second opener asking the same (another
+        // recording into the same folder) is refused, as flock's exclusive lock would be.
+        const HANDLE folder = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (folder == INVALID_HANDLE_VALUE) {
             errno = GetLastError() == ERROR_SHARING_VIOLATION ? EWOULDBLOCK : ENOENT;
             return -1;
