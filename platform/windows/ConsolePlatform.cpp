@@ -110,8 +110,13 @@ bool ConsolePlatform::attach(std::string& error) {
         return false;
     }
     found_ = readState(input_, output_);
+    // Wine's console parses escape sequences into its own cells and loses some of them (cursor
+    // moves, UTF-8 glyphs) before its terminal shows them: the cells are written into its
+    // buffer directly there, which it shows whole.
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
     // Escape sequences where the console takes the mode bit (it refuses it when it has none).
-    vt_ = SetConsoleMode(output_, showOutputMode(found_.outputMode, true)) != FALSE;
+    vt_ = !wine && SetConsoleMode(output_, showOutputMode(found_.outputMode, true)) != FALSE;
     SetConsoleMode(output_, found_.outputMode);
     attached_ = true;
     return true;
@@ -282,7 +287,7 @@ void ConsolePlatform::draw() {
     if (plan_.look == FitPlan::Look::Cells) {
         encoder_.encode(frame_, bytes_);
     } else if (!noticeShown_) {
-        encodeSizeNotice(size_.cols, size_.rows, false, ColourDepth::TrueColour, bytes_, true);
+        encodeSizeNotice(size_.cols, size_.rows, false, encoder_.depth, bytes_, true);
         noticeShown_ = true;
     }
     DWORD written = 0;
