@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ struct Options {
     std::string keys;
     int scale = 1;
     std::string exportArtDir;
+    // --serve [ADDR:]PORT: the show over telnet to many viewers (empty: not serving).
+    std::string serve;
+    int maxViewers = 200;
+    int maxPerAddress = 4;
+    int connectsPerMinute = 30;
+    int maxMinutes = 0;
+    std::string serveUser = "nobody";
+    bool quiet = false;
     bool help = false;
     bool version = false;
     // Things worth saying that do not stop the run (one line each, without "salspura: ").
@@ -45,6 +54,26 @@ struct Options {
 
 // A recording runs at most this many frames: one hour of show at 50 frames a second.
 inline constexpr int kMaxRecordFrames = 180000;
+
+// Where an option means something: everywhere, the live show only, the live show in a terminal
+// only, or a recording only. Given outside its scope, an option is refused with a message.
+// Serve: only with --serve (the server's limits and who it runs as).
+enum class OptionScope { Both, Live, Terminal, Record, Serve };
+
+// One row of the option table, everything the parser, the scope rules and --help know of an
+// option. argument is "" for a switch; help is one or more lines split by '\n', each short
+// enough for 80 columns after the help column (24).
+struct OptionSpec {
+    const char* name;
+    const char* argument;
+    OptionScope scope;
+    // Checks the value ("" for a switch) and stores it in options; false with a one-line error.
+    bool (*apply)(const std::string& value, Options& options, std::string& error);
+    const char* help;
+};
+
+// Every option, in the order --help lists them.
+std::span<const OptionSpec> optionTable();
 
 // Fills options from argv; false with a one-line error when the words are off.
 bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error);

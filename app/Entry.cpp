@@ -9,6 +9,7 @@
 #include "app/Record.h"
 #include "app/RunLive.h"
 #include "app/SceneNames.h"
+#include "app/serve/ServeShow.h"
 
 #ifndef SALSPURA_VERSION
 #define SALSPURA_VERSION "dev"
@@ -37,5 +38,6 @@ int runEntry(int argc, char** argv) {
     if (!options.exportArtDir.empty()) return exportArt(options.exportArtDir);
     if (!chooseDataDir(options)) return 1;
     if (options.record) return runRecord(options);
+    if (!options.serve.empty()) return runServe(options);
     return runLive(options);
 }

@@ -1,5 +1,7 @@
 #include "cells/FrameEncoder.h"
 
+#include <cstdlib>
+
 #include "cells/Cp437.h"
 #include "cells/CursorMove.h"
 #include "cells/Decimal.h"
@@ -15,6 +17,7 @@ constexpr char kSpace[] = " ";
 constexpr char kFullBlock[] = "\xE2\x96\x88";
 constexpr char kUpperHalf[] = "\xE2\x96\x80";
 constexpr char kLowerHalf[] = "\xE2\x96\x84";
+constexpr char kDoubleWidthLine[] = "\x1b#6";
 
 void appendNumber(std::string& out, int n) {
     char digits[kMaxDigits];
@@ -63,16 +66,24 @@ Rgb xterm256Rgb(int index) {
 }
 
 int nearestXterm256(Rgb rgb) {
-    int best = 16;
-    int bestDistance = 1 << 30;
-    for (int index = 16; index < 256; ++index) {
-        const int d = squaredDistance(rgb, xterm256Rgb(index));
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = index;
-        }
-    }
-    return best;
+    // The distance splits by channel, so the nearest cube colour is the nearest level in each
+    // channel (the lower one on a tie, as the lowest index wins), and the nearest grey is the
+    // grey nearest the mean. Of the two, the cube wins a tie: its indexes come first.
+    auto nearestLevel = [](int value) {
+        int best = 0;
+        for (int i = 1; i < 6; ++i)
+            if (std::abs(value - kCubeLevels[i]) < std::abs(value - kCubeLevels[best])) best = i;
+        return best;
+    };
+    const int cube = 16 + 36 * nearestLevel(rgb.r) + 6 * nearestLevel(rgb.g) + nearestLevel(rgb.b);
+    // Grey i is 8 + 10 i; sum of (c - L)^2 is smallest for the L nearest the mean, so compare
+    // 3 L against the channels' sum to stay in whole numbers.
+    const int sum = rgb.r + rgb.g + rgb.b;
+    int grey = 0;
+    for (int i = 1; i < 24; ++i)
+        if (std::abs(sum - 3 * (8 + 10 * i)) < std::abs(sum - 3 * (8 + 10 * grey))) grey = i;
+    const int greyIndex = 232 + grey;
+    return squaredDistance(rgb, xterm256Rgb(greyIndex)) < squaredDistance(rgb, xterm256Rgb(cube)) ? greyIndex : cube;
 }
 
 void appendSgrColour(std::string& out, Rgb rgb, bool background, ColourDepth depth) {
@@ -127,6 +138,14 @@ void FrameEncoder::encode(const uint16_t* cells, std::string& out) {
         pen_ = Pen{};
         appendSgr(out, pen_, -1, 0);
         out += kErase;
+        if (wide == WideCells::DoubleWidthLines) {
+            // Erasing makes lines single width again on some terminals: set them afterwards.
+            const int lines = terminalLines > 0 ? terminalLines : originRow + rows;
+            for (int row = 0; row < lines; ++row) {
+                appendCursorMove(out, -1, -1, row, 0);
+                out += kDoubleWidthLine;
+            }
+        }
         cursorRow_ = -1;
         cursorCol_ = -1;
         paintMargins(out);
@@ -140,9 +159,12 @@ void FrameEncoder::encode(const uint16_t* cells, std::string& out) {
             int same = 0;
             for (int j = i + 1; j < (r + 1) * kColumns && same < 2; ++j, ++same)
                 if (next_[j] != next_[i] || (!repaint && next_[j] == shown[j])) break;
-            emitLook(next_[i], pen_, out, same);
+            if (wide == WideCells::Doubled)
+                emitDoubled(next_[i], pen_, out);
+            else
+                emitLook(next_[i], pen_, out, same);
             shown[i] = next_[i];
-            const int col = originCol + c + 1;
+            const int col = originCol + span() * (c + 1);
             cursorCol_ = col < terminalCols ? col : -1;
         }
     }
@@ -158,7 +180,7 @@ void FrameEncoder::paintMargins(std::string& out) {
     const int top = originRow;
     const int bottom = originRow + terminalRows();
     const int left = originCol;
-    const int right = originCol + kColumns;
+    const int right = originCol + span() * kColumns;
     const auto blanks = [&](int row, int from, int to) {
         if (to <= from) return;
         appendCursorMove(out, -1, -1, row, from);
@@ -179,16 +201,21 @@ void FrameEncoder::paintMargins(std::string& out) {
 
 void FrameEncoder::moveTo(int row, int col, std::string& out) {
     const int toRow = originRow + row;
-    const int toCol = originCol + col;
+    const int toCol = originCol + span() * col;
     if (cursorRow_ == toRow && cursorCol_ == toCol) return;
 
     const int moveLength = cursorMoveLength(cursorRow_, cursorCol_, toRow, toCol);
     const int gap = toCol - cursorCol_;
-    if (cursorRow_ == toRow && cursorCol_ >= originCol && gap > 0 && gap <= kMaxGapRewrite) {
+    if (cursorRow_ == toRow && cursorCol_ >= originCol && gap > 0 && gap <= kMaxGapRewrite * span()) {
         // The cells in between are unchanged; writing them again can be cheaper than a jump.
         scratch_.clear();
         Pen pen = pen_;
-        for (int c = cursorCol_ - originCol; c < col; ++c) emitLook(shown[row * kColumns + c], pen, scratch_, 0);
+        for (int c = (cursorCol_ - originCol) / span(); c < col; ++c) {
+            if (wide == WideCells::Doubled)
+                emitDoubled(shown[row * kColumns + c], pen, scratch_);
+            else
+                emitLook(shown[row * kColumns + c], pen, scratch_, 0);
+        }
         if (static_cast<int>(scratch_.size()) <= moveLength) {
             out += scratch_;
             pen_ = pen;
@@ -231,6 +258,71 @@ void FrameEncoder::emitLook(const CellLook& look, Pen& pen, std::string& out, in
     appendSgr(out, pen, look.fg, look.bg);
     const Utf8Glyph& g = cp437Utf8(static_cast<uint8_t>(look.glyph));
     out.append(g.bytes, g.length);
+}
+
+void FrameEncoder::emitDoubled(const CellLook& look, Pen& pen, std::string& out) const {
+    const uint16_t g = look.glyph;
+    if (g == CellLook::kSolid || g == CellLook::kUpperHalf) {
+        emitLook(look, pen, out, 1);
+        emitLook(look, pen, out, 0);
+        return;
+    }
+    // The left and right half blocks cover one of the two columns whole.
+    if (g == 0xDD || g == 0xDE) {
+        const CellLook left{CellLook::kSolid, g == 0xDD ? look.fg : look.bg, g == 0xDD ? look.fg : look.bg};
+        const CellLook right{CellLook::kSolid, g == 0xDD ? look.bg : look.fg, g == 0xDD ? look.bg : look.fg};
+        emitLook(left, pen, out, 0);
+        emitLook(right, pen, out, 0);
+        return;
+    }
+    appendSgr(out, pen, look.fg, look.bg);
+    const Utf8Glyph& glyph = cp437Utf8(static_cast<uint8_t>(g));
+    out.append(glyph.bytes, glyph.length);
+    uint8_t second = ' ';
+    switch (g) {
+        // Shades, half blocks and horizontal lines: the same again.
+        case 0xB0:
+        case 0xB1:
+        case 0xB2:
+        case 0xDC:
+        case 0xDF:
+        case 0xC4:
+        case 0xCD:
+            second = static_cast<uint8_t>(g);
+            break;
+        // Box corners and joints with a single line going right: the line carries on.
+        case 0xC0:
+        case 0xC1:
+        case 0xC2:
+        case 0xC3:
+        case 0xC5:
+        case 0xDA:
+        case 0xD0:
+        case 0xD2:
+        case 0xD3:
+        case 0xD6:
+        case 0xD7:
+            second = 0xC4;
+            break;
+        // ... and with a double line going right.
+        case 0xC6:
+        case 0xC8:
+        case 0xC9:
+        case 0xCA:
+        case 0xCB:
+        case 0xCC:
+        case 0xCE:
+        case 0xD1:
+        case 0xD4:
+        case 0xD5:
+        case 0xD8:
+            second = 0xCD;
+            break;
+        default:
+            break;
+    }
+    const Utf8Glyph& next = cp437Utf8(second);
+    out.append(next.bytes, next.length);
 }
 
 void FrameEncoder::appendSgr(std::string& out, Pen& pen, int fg, int bg) const {

@@ -24,6 +24,12 @@ int nearestXterm256(Rgb rgb);
 // "48;2;170;85;0" (16 colours: the ANSI number of the nearest VGA colour).
 void appendSgrColour(std::string& out, Rgb rgb, bool background, ColourDepth depth);
 enum class CellLayout { Full, Compact };
+// Wide looks give each show cell two terminal columns, so the 80x50 cells keep their square
+// shape on terminal cells of 1:2. DoubleWidthLines: every terminal line is made double width
+// (DECDWL, ESC # 6) and the terminal draws each glyph twice as wide; columns are then counted
+// in double-width cells. Doubled: block and shade glyphs are written twice, box lines carry
+// on into the second column, other glyphs are followed by a blank in their background.
+enum class WideCells { None, DoubleWidthLines, Doubled };
 
 class FrameEncoder {
 public:
@@ -37,6 +43,14 @@ public:
     // Forgets what the terminal shows: the next frame clears the terminal and paints every cell,
     // the margins included.
     void invalidate();
+    // Forgets where the cursor is and which colours are set, keeping the cells: the next frame
+    // starts with a move and both colours, so it is right after whatever bytes came before it
+    // (one frame's bytes sent to several terminals, some of which got a repaint instead).
+    void forgetPenAndCursor() {
+        pen_ = Pen{};
+        cursorRow_ = -1;
+        cursorCol_ = -1;
+    }
     // Appends the bytes that change the last frame into this one (80x50 cells); appends
     // nothing when the terminal already shows it.
     void encode(const uint16_t* cells, std::string& out);
@@ -46,6 +60,7 @@ public:
 
     ColourDepth depth;
     CellLayout layout;
+    WideCells wide = WideCells::None;
     // Where the picture's top-left corner sits on the terminal, 0-based.
     int originRow = 0;
     int originCol = 0;
@@ -67,10 +82,14 @@ private:
     };
 
     void moveTo(int row, int col, std::string& out);
+    // Terminal columns one show cell takes: 2 when doubled, else 1.
+    int span() const { return wide == WideCells::Doubled ? 2 : 1; }
     // Blanks in the pen's black over every terminal cell outside the picture.
     void paintMargins(std::string& out);
     // sameAfter: how many cells with the same look are written right after this one.
     void emitLook(const CellLook& look, Pen& pen, std::string& out, int sameAfter) const;
+    // The look in two terminal columns.
+    void emitDoubled(const CellLook& look, Pen& pen, std::string& out) const;
     void appendSgr(std::string& out, Pen& pen, int fg, int bg) const;
     void appendColour(std::string& out, int colour, bool background) const;
 

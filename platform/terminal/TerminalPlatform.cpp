@@ -5,13 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 #include "cells/MonotonicClock.h"
 #include "platform/live/SignalWatch.h"
-#include "platform/raster/CellRaster.h"
-#include "platform/terminal/SizeNotice.h"
 #include "platform/terminal/TerminalType.h"
 
 namespace {
@@ -25,11 +22,22 @@ void restoreAtExit() {
 
 // Input is pumped at least this often while the show sleeps.
 constexpr uint32_t kPumpSliceMs = 20;
-// After a pixel frame the terminal is asked for its status (DSR); it answers once it has
-// worked through the frame, and no pixel frame goes out before that answer or this timeout.
-constexpr uint64_t kPixelsAnswerTimeoutMs = 1000;
-constexpr char kStatusQuery[] = "\x1b[5n";
-constexpr char kStatusAnswer[] = "\x1b[0n";
+
+// The longest wait for the terminal's answers before the terminal is given back (and for the
+// double-width line probe).
+constexpr uint64_t kExitWaitMs = 200;
+
+// True when s holds a whole DA1 answer (ESC [ ? digits and semicolons c).
+bool endsDeviceAttributes(const std::string& s) {
+    size_t pos = 0;
+    while ((pos = s.find("\x1b[?", pos)) != std::string::npos) {
+        size_t end = pos + 3;
+        while (end < s.size() && ((s[end] >= '0' && s[end] <= '9') || s[end] == ';')) ++end;
+        if (end < s.size() && s[end] == 'c') return true;
+        pos = end;
+    }
+    return false;
+}
 
 bool inMultiplexer(const std::string& term) {
     return term.rfind("tmux", 0) == 0 || term.rfind("screen", 0) == 0 || std::getenv("TMUX") != nullptr;
@@ -44,10 +52,7 @@ bool claimsTrueColour(const std::string& colourTerm) {
 }
 
 TerminalPlatform::TerminalPlatform(std::unique_ptr<AudioService> audio, const TerminalSetup& setup_)
-    : setup(setup_),
-      device(setup_.inputFd, setup_.outputFd),
-      encoder(claimsTrueColour(setup_.colourTerm) ? ColourDepth::TrueColour : ColourDepth::Ansi16, CellLayout::Full),
-      audio_(std::move(audio)) {
+    : setup(setup_), device(setup_.inputFd, setup_.outputFd), audio_(std::move(audio)) {
     chooseColourDepth();
     if (setup.watchSignals) SignalWatch::install();
     static bool atExitRegistered = false;
@@ -147,12 +152,7 @@ void TerminalPlatform::pump(bool refresh) {
         const size_t n = device.readAvailable(buffer, sizeof buffer);
         if (n == 0) break;
         if (probing_) replies_.feed(buffer, n);
-        if (pixelsAwaitAnswer_) {
-            statusTail_.append(buffer, n);
-            if (statusTail_.find(kStatusAnswer) != std::string::npos) pixelsAwaitAnswer_ = false;
-            // Only the end can hold the start of an answer cut in two.
-            if (statusTail_.size() > 8) statusTail_.erase(0, statusTail_.size() - 8);
-        }
+        fitted.takeInput(buffer, n);
         parser.feed(buffer, n, now, events_);
     }
     parser.expire(now, events_);
@@ -162,7 +162,7 @@ void TerminalPlatform::pump(bool refresh) {
         suspendWanted = false;
         suspendNow();
     }
-    if (refresh && entered && haveFrame && repaintWanted()) draw();
+    if (refresh && entered && haveFrame && (refitWanted || fitted.repaintWanted())) draw();
 }
 
 void TerminalPlatform::applyEvent(const InputEvent& e) {
@@ -215,10 +215,9 @@ void TerminalPlatform::open(bool fullScreen) {
     protocol = setup.linuxConsole ? PixelProtocol::None : protocolOf(findings);
     chooseColourDepth();
     if (setup.fit != FitMode::Cells) {
-        std::string error;
-        fontReady = loadVgaFont(setup.fontPath, font, error);
-        if (!fontReady) heldNotices.push_back("The picture cannot be fitted to the terminal: " + error + "\n");
-        raster_.assign(static_cast<size_t>(kRasterWidth) * kRasterHeight, 0);
+        font = builtInVgaFont();
+        fontReady = true;
+        fitted.setFont(&font);
     }
     keys.releasesReported = kittyOffered;
     modes.title = kTitle;
@@ -229,16 +228,21 @@ void TerminalPlatform::open(bool fullScreen) {
     modes.fullScreen = fullScreen;
     int c = 0;
     int r = 0;
-    // Only the show's own cells need 80x50; every other fit takes the terminal as it is.
-    if (setup.fit == FitMode::Cells && device.windowSize(c, r) &&
-        (c < FrameEncoder::kColumns || r < FrameEncoder::kScreenRows)) {
+    // Only the show's own cells need a size (80x50, two columns each 160x50); every other fit
+    // takes the terminal as it is.
+    const int needCols = setup.fit == FitMode::Wide ? kWideCols : FrameEncoder::kColumns;
+    const bool sized = setup.fit == FitMode::Cells || setup.fit == FitMode::Wide;
+    if (sized && device.windowSize(c, r) && (c < needCols || r < FrameEncoder::kScreenRows)) {
         modes.resize = true;
         modes.foundCols = c;
         modes.foundRows = r;
-        modes.wantedCols = c > FrameEncoder::kColumns ? c : FrameEncoder::kColumns;
+        modes.wantedCols = c > needCols ? c : needCols;
         modes.wantedRows = r > FrameEncoder::kScreenRows ? r : FrameEncoder::kScreenRows;
     }
     enterTerminal();
+    if (device.inputIsTty && device.outputIsTty && !setup.linuxConsole &&
+        (setup.fit == FitMode::Auto || setup.fit == FitMode::Wide))
+        probeDoubleWidth();
     // Until the first frame the screen shows the show's black (all cells zero), margins and all.
     haveFrame = true;
     draw();
@@ -251,8 +255,6 @@ void TerminalPlatform::chooseColourDepth() {
     depth = colours == ColourMode::TrueColour ? ColourDepth::TrueColour
             : colours == ColourMode::Ansi256  ? ColourDepth::Ansi256
                                               : ColourDepth::Ansi16;
-    encoder.depth = depth;
-    symbolEncoder.depth = depth;
 }
 
 void TerminalPlatform::probe() {
@@ -272,6 +274,28 @@ void TerminalPlatform::probe() {
     probing_ = false;
 }
 
+void TerminalPlatform::probeDoubleWidth() {
+    // On the blank alternate screen: the top line made double width, the cursor sent to its far
+    // end and its column asked; a terminal that draws such lines stops it at half the width.
+    int c = 0;
+    int r = 0;
+    if (!device.windowSize(c, r) || c < 4) return;
+    replies_ = TerminalReplies();
+    fenceSeen = false;
+    probing_ = true;
+    device.writeAll("\x1b[1;1H\x1b#6\x1b[1;" + std::to_string(c) + "H\x1b[6n\x1b#5\x1b[1;1H\x1b[c");
+    const uint64_t deadline = monotonicMs() + kExitWaitMs;
+    for (;;) {
+        pump(false);
+        const uint64_t now = monotonicMs();
+        if (fenceSeen || now >= deadline || pendingSignal() != 0 || device.hungUp) break;
+        device.waitForInput(static_cast<int>(deadline - now));
+    }
+    probing_ = false;
+    const int column = replies_.cursorColumn();
+    doubleWidthLines = column > 0 && column <= c / 2;
+}
+
 void TerminalPlatform::enterTerminal() {
     device.makeRaw();
     device.writeAll(enterSequence(modes));
@@ -285,7 +309,24 @@ void TerminalPlatform::enterTerminal() {
 void TerminalPlatform::leaveTerminal() {
     SignalWatch::disarmRestore();
     device.writeAll(leaveSequence(modes));
-    // Late replies to the start-up queries and keys meant for the show must not reach the shell.
+    // Late replies (to the start-up queries, a pixel frame's status query) and keys meant for
+    // the show must not reach the shell: a last question (DA1) is asked, and what comes before
+    // its answer, which terminals send in order, is read and dropped.
+    if (device.inputIsTty && device.outputIsTty) {
+        device.writeAll("\x1b[c");
+        std::string tail;
+        char buffer[512];
+        const uint64_t deadline = monotonicMs() + kExitWaitMs;
+        for (;;) {
+            const size_t n = device.readAvailable(buffer, sizeof buffer);
+            tail.append(buffer, n);
+            if (endsDeviceAttributes(tail) || device.hungUp) break;
+            if (tail.size() > 64) tail.erase(0, tail.size() - 64);
+            const uint64_t now = monotonicMs();
+            if (now >= deadline) break;
+            if (n == 0) device.waitForInput(static_cast<int>(deadline - now));
+        }
+    }
     device.discardInput();
     device.restoreModes();
     entered = false;
@@ -314,71 +355,31 @@ void TerminalPlatform::refit() {
     int c = FrameEncoder::kColumns;
     int r = FrameEncoder::kScreenRows;
     device.windowSize(c, r);
-    cols = c;
-    rows = r;
-    cellWidth = setup.assumedCellWidth;
-    cellHeight = setup.assumedCellHeight;
+    int cellWidth = setup.assumedCellWidth;
+    int cellHeight = setup.assumedCellHeight;
     device.cellPixels(cellWidth, cellHeight);
-    TerminalGeometry geometry{c, r, cellWidth, cellHeight};
-    // Without the font only the cells can be shown.
-    const FitMode mode = fontReady ? setup.fit : FitMode::Cells;
-    plan = planFit(mode, geometry, protocol);
-    if (plan.pixelsRefused && !pixelsRefusalTold_) {
+    FitTarget target;
+    target.geometry = TerminalGeometry{c, r, cellWidth, cellHeight};
+    if (protocol == PixelProtocol::Sixel) {
+        target.geometry.maxImageWidth = findings.sixelMaxWidth;
+        target.geometry.maxImageHeight = findings.sixelMaxHeight;
+    }
+    target.fit = setup.fit;
+    target.protocol = protocol;
+    target.depth = depth;
+    target.synchronizedOutput = synchronizedOutput;
+    target.doubleWidthLines = doubleWidthLines;
+    fitted.fit(target);
+    if (fitted.plan().pixelsRefused && !pixelsRefusalTold_) {
         pixelsRefusalTold_ = true;
-        heldNotices.push_back(
-            "--fit pixels: this terminal answered for no pixel protocol (kitty graphics, sixel) or did not tell its "
-            "pixel size, so the picture was drawn in symbols.\n");
+        heldNotices.push_back(std::string("--fit pixels: ") + fitted.plan().refusal +
+                              ", so the picture was drawn in symbols.\n");
     }
-    encoder.layout = CellLayout::Full;
-    encoder.originRow = plan.look == FitPlan::Look::Cells ? plan.originRow : 0;
-    encoder.originCol = plan.look == FitPlan::Look::Cells ? plan.originCol : 0;
-    encoder.terminalCols = c;
-    encoder.terminalLines = r;
-    encoder.synchronizedOutput = synchronizedOutput;
-    encoder.invalidate();
-    // Blocks draw the grid; pixels use an empty grid to paint the whole terminal black.
-    const bool blocks = plan.look == FitPlan::Look::Blocks;
-    symbolEncoder.width = blocks ? plan.width : 0;
-    symbolEncoder.height = blocks ? plan.height : 0;
-    symbolEncoder.originRow = plan.originRow;
-    symbolEncoder.originCol = plan.originCol;
-    symbolEncoder.terminalCols = c;
-    symbolEncoder.terminalLines = r;
-    symbolEncoder.synchronizedOutput = synchronizedOutput;
-    symbolEncoder.invalidate();
-    if (blocks) symbols.configure(plan.width, plan.height, depth, protocol == PixelProtocol::Kitty);
-    if (plan.look == FitPlan::Look::Pixels) {
-        pixels.configure(plan, protocol, cellWidth, cellHeight);
-        pixels.synchronizedOutput = synchronizedOutput;
-    }
-    drawnValid_ = false;
-    pixelsAwaitAnswer_ = false;
-    noticeShown = false;
     refitWanted = false;
 }
 
-bool TerminalPlatform::repaintWanted() const {
-    if (refitWanted) return true;
-    switch (plan.look) {
-        case FitPlan::Look::Cells:
-            return !encoder.valid;
-        case FitPlan::Look::Blocks:
-        case FitPlan::Look::Pixels:
-            return !symbolEncoder.valid;
-        case FitPlan::Look::Notice:
-            return !noticeShown;
-    }
-    return false;
-}
-
 std::string TerminalPlatform::modeName() const {
-    switch (plan.look) {
-    case FitPlan::Look::Cells: return "cells";
-    case FitPlan::Look::Blocks: return "blocks";
-    case FitPlan::Look::Pixels: return protocol == PixelProtocol::Kitty ? "kitty" : "sixel";
-    case FitPlan::Look::Notice: break;
-    }
-    return "notice";
+    return fitted.lookName();
 }
 
 void TerminalPlatform::present(const uint16_t* cells) {
@@ -392,69 +393,7 @@ void TerminalPlatform::draw() {
     if (!entered) return;
     if (refitWanted) refit();
     frameBytes_.clear();
-    switch (plan.look) {
-        case FitPlan::Look::Notice:
-            if (!noticeShown)
-                encodeSizeNotice(cols, rows, synchronizedOutput, depth, frameBytes_, setup.fit == FitMode::Cells);
-            noticeShown = true;
-            break;
-        case FitPlan::Look::Cells:
-            encoder.encode(lastFrame, frameBytes_);
-            break;
-        case FitPlan::Look::Blocks:
-            drawBlocks();
-            break;
-        case FitPlan::Look::Pixels:
-            drawPixels();
-            return;
-    }
-    lastFrameBytes = frameBytes_.size();
-    if (!frameBytes_.empty()) device.writeAll(frameBytes_);
-}
-
-void TerminalPlatform::drawBlocks() {
-    const bool same = drawnValid_ && std::memcmp(drawnFrame_, lastFrame, sizeof lastFrame) == 0;
-    if (!same) {
-        rasterizeCells(lastFrame, font, vgaArgbPalette(), raster_.data(), kRasterWidth, 1);
-        symbols.draw(raster_.data(), kRasterWidth, kRasterHeight);
-        std::memcpy(drawnFrame_, lastFrame, sizeof lastFrame);
-        drawnValid_ = true;
-    }
-    if (same && symbolEncoder.valid) return;
-    symbolEncoder.encode(symbols.cells, frameBytes_);
-}
-
-void TerminalPlatform::drawPixels() {
-    if (!symbolEncoder.valid) {
-        // A repaint: the terminal all black (and kitty's images gone) before every tile is sent.
-        if (protocol == PixelProtocol::Kitty) frameBytes_ += PixelPainter::kittyDeleteAll();
-        symbolEncoder.encode(symbols.cells, frameBytes_);
-        pixels.invalidate();
-        drawnValid_ = false;
-        pixelsAwaitAnswer_ = false;
-    }
-    const uint64_t now = monotonicMs();
-    // A terminal still busy with the last frame is behind: the frames in between are skipped
-    // (the next one sent carries their changes).
-    if (pixelsAwaitAnswer_ && now < pixelsAnswerDeadline_) {
-        lastFrameBytes = frameBytes_.size();
-        if (!frameBytes_.empty()) device.writeAll(frameBytes_);
-        return;
-    }
-    pixelsAwaitAnswer_ = false;
-    const bool same = drawnValid_ && std::memcmp(drawnFrame_, lastFrame, sizeof lastFrame) == 0;
-    if (!same) {
-        pixels.encode(lastFrame, font, frameBytes_);
-        std::memcpy(drawnFrame_, lastFrame, sizeof lastFrame);
-        drawnValid_ = true;
-        if (pixels.tilesSent > 0) {
-            frameBytes_ += kStatusQuery;
-            pixelsAwaitAnswer_ = true;
-            pixelsAnswerDeadline_ = now + kPixelsAnswerTimeoutMs;
-            statusTail_.clear();
-        }
-    }
-    lastFrameBytes = frameBytes_.size();
+    fitted.frame(lastFrame, monotonicMs(), frameBytes_);
     if (!frameBytes_.empty()) device.writeAll(frameBytes_);
 }
 

@@ -31,17 +31,13 @@
 #include <string>
 #include <vector>
 
-#include "cells/FrameEncoder.h"
 #include "platform/live/LivePlatform.h"
 #include "platform/terminal/InputParser.h"
 #include "platform/terminal/KeyTracker.h"
 #include "platform/terminal/TerminalModes.h"
 #include "platform/terminal/TerminalSetup.h"
 #include "platform/terminal/TtyDevice.h"
-#include "platform/terminal/fit/FitPlan.h"
-#include "platform/terminal/fit/PixelPainter.h"
-#include "platform/terminal/fit/SymbolEncoder.h"
-#include "platform/terminal/fit/SymbolPicture.h"
+#include "platform/terminal/fit/FittedPresenter.h"
 #include "platform/terminal/fit/TerminalReplies.h"
 
 class TerminalPlatform : public LivePlatform, public Presenter {
@@ -82,18 +78,33 @@ public:
     // spoiled.
     void pump(bool refresh = true);
 
+private:
+    void applyEvent(const InputEvent& e);
+    void probe();
+    void probeDoubleWidth();
+    void enterTerminal();
+    void leaveTerminal();
+    void suspendNow();
+    void refit();
+    void draw();
+    void chooseColourDepth();
+    void printPrompt(const std::string& text, const std::string& caption) const;
+
     TerminalSetup setup;
     TtyDevice device;
     InputParser parser;
     KeyTracker keys;
-    FrameEncoder encoder;
     TerminalModes modes;
+    // The frames fitted to the terminal, as bytes.
+    FittedPresenter fitted;
 
     // Learned from the start-up queries.
     bool kittyOffered = false;
     bool fenceSeen = false;
     int syncModeReport = -1;
     bool synchronizedOutput = true;
+    // Double-width lines (DECDWL) seen to halve a line's columns.
+    bool doubleWidthLines = false;
     TerminalFindings findings;
     PixelProtocol protocol = PixelProtocol::None;
     // The colours chosen (never Auto after open) and the depth the bytes are written in.
@@ -104,21 +115,9 @@ public:
     bool entered = false;
     bool opened = false;
     bool restored = false;
-    FitPlan plan;
-    int cols = 80;
-    int rows = 50;
-    int cellWidth = 0;
-    int cellHeight = 0;
-    // The picture fitted in symbols, and the pixels; the font both draw with.
-    SymbolPicture symbols;
-    SymbolEncoder symbolEncoder;
-    PixelPainter pixels;
     VgaFont font;
     bool fontReady = false;
-    // Bytes written by the last frame (for measurements).
-    size_t lastFrameBytes = 0;
     bool refitWanted = true;
-    bool noticeShown = false;
     bool haveFrame = false;
     uint16_t lastFrame[kScreenCells] = {};
 
@@ -127,35 +126,12 @@ public:
     std::string typed;
     std::vector<std::string> heldNotices;
 
-private:
-    void applyEvent(const InputEvent& e);
-    void probe();
-    void enterTerminal();
-    void leaveTerminal();
-    void suspendNow();
-    void refit();
-    void draw();
-    void drawBlocks();
-    void drawPixels();
-    bool repaintWanted() const;
-    void chooseColourDepth();
-    void printPrompt(const std::string& text, const std::string& caption) const;
-
     std::unique_ptr<AudioService> audio_;
     std::vector<InputEvent> events_;
     std::string frameBytes_;
-    std::vector<uint32_t> raster_;
     TerminalReplies replies_;
     bool probing_ = false;
     bool pixelsRefusalTold_ = false;
-    // A frame the fitted looks have already drawn (the show often repeats one).
-    uint16_t drawnFrame_[kScreenCells] = {};
-    bool drawnValid_ = false;
-    // Pixels: the status asked after the last frame has not been answered yet (until the
-    // deadline, monotonic ms); the input read meanwhile, searched for the answer.
-    bool pixelsAwaitAnswer_ = false;
-    uint64_t pixelsAnswerDeadline_ = 0;
-    std::string statusTail_;
     bool asking_ = false;
     bool promptSpoiled_ = false;
 };

@@ -7,7 +7,7 @@
 
 #include "cells/Cp437.h"
 #include "cells/MonotonicClock.h"
-#include "platform/terminal/SizeNotice.h"
+#include "platform/terminal/fit/SizeNotice.h"
 
 static_assert(ConsoleModeBits::kProcessedInput == ENABLE_PROCESSED_INPUT);
 static_assert(ConsoleModeBits::kLineInput == ENABLE_LINE_INPUT);

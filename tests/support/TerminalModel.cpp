@@ -78,6 +78,12 @@ size_t TerminalModel::step(size_t pos) {
             savedCol_ = cursorCol;
             return 2;
         }
+        if (next == '#') {
+            // Line size (DECDWL and the rest): the model draws every line single width.
+            if (pos + 2 >= s.size()) return 0;
+            lineSizes.push_back(s[pos + 2]);
+            return 3;
+        }
         if (next == '8') {
             cursorRow = savedRow_;
             cursorCol = savedCol_;
@@ -209,6 +215,10 @@ size_t TerminalModel::csi(size_t pos) {
         queries.push_back("?" + params.substr(1) + "$p");
         return used;
     }
+    if (marker == '?' && final == 'S' && inter.empty()) {
+        queries.push_back(params + "S");
+        return used;
+    }
     if (marker == '>' && final == 'u') {
         ++kittyFlagDepth;
         return used;
@@ -290,6 +300,9 @@ size_t TerminalModel::csi(size_t pos) {
             break;
         case 'c':
             queries.push_back("c");
+            break;
+        case 'n':
+            queries.push_back(params + "n");
             break;
         default:
             errors.push_back("unknown CSI " + params + final);

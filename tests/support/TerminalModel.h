@@ -46,6 +46,8 @@ public:
     std::vector<std::string> windowOps;
     // Queries seen: "?u" (kitty flags), "?2026$p" (DECRQM), "c" (DA1).
     std::vector<std::string> queries;
+    // Line sizes set (ESC # and this character: 6 double width, 5 single), in order.
+    std::string lineSizes;
     // Palette entries set by OSC 4 (index to its colour text); OSC 104 empties it.
     std::map<int, std::string> palette;
     int paletteResets = 0;

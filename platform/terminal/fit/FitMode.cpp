@@ -12,7 +12,8 @@ struct ColourName {
 };
 
 constexpr FitName kFits[] = {
-    {FitMode::Auto, "auto"}, {FitMode::Cells, "cells"}, {FitMode::Blocks, "blocks"}, {FitMode::Pixels, "pixels"}};
+    {FitMode::Auto, "auto"}, {FitMode::Cells, "cells"}, {FitMode::Wide, "wide"}, {FitMode::Blocks, "blocks"},
+    {FitMode::Pixels, "pixels"}};
 constexpr ColourName kColours[] = {{ColourMode::Auto, "auto"},
                                    {ColourMode::Ansi16, "16"},
                                    {ColourMode::Ansi256, "256"},

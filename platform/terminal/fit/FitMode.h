@@ -5,7 +5,7 @@
 
 #include <string>
 
-enum class FitMode { Auto, Cells, Blocks, Pixels };
+enum class FitMode { Auto, Cells, Wide, Blocks, Pixels };
 enum class ColourMode { Auto, Ansi16, Ansi256, TrueColour, Vga };
 enum class PixelProtocol { None, Kitty, Sixel };
 

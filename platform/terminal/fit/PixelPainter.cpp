@@ -120,20 +120,34 @@ void PixelPainter::encodeTile(int band, int tile, std::string& out) {
 void PixelPainter::encode(const uint16_t* cells, const VgaFont& font, std::string& out) {
     tilesSent = 0;
     if (bands_ == 0 || tiles_ == 0) return;
-    uint32_t* picture = canvas_.data() + static_cast<size_t>(plan_.pictureTop) * static_cast<size_t>(plan_.canvasWidth) +
+    uint32_t* picture = canvas_.data() +
+                        static_cast<size_t>(plan_.pictureTop) * static_cast<size_t>(plan_.canvasWidth) +
                         plan_.pictureLeft;
-    rasterizeCells(cells, font, vgaArgbPalette(), picture, plan_.canvasWidth, plan_.scale);
+    if (plan_.scale >= 1) {
+        rasterizeCells(cells, font, vgaArgbPalette(), picture, plan_.canvasWidth, plan_.scale);
+    } else {
+        // Shrunk: every picture pixel takes the source pixel its centre falls on.
+        full_.resize(static_cast<size_t>(kRasterWidth) * kRasterHeight);
+        rasterizeCells(cells, font, vgaArgbPalette(), full_.data(), kRasterWidth, 1);
+        for (int y = 0; y < plan_.pictureHeight; ++y) {
+            const size_t sy = static_cast<size_t>((2 * y + 1) * kRasterHeight / (2 * plan_.pictureHeight));
+            uint32_t* row = picture + static_cast<size_t>(y) * static_cast<size_t>(plan_.canvasWidth);
+            for (int x = 0; x < plan_.pictureWidth; ++x)
+                row[x] = full_[sy * kRasterWidth +
+                               static_cast<size_t>((2 * x + 1) * kRasterWidth / (2 * plan_.pictureWidth))];
+        }
+    }
     // Kitty holds back what comes inside synchronized output only up to a limit, which a frame of
     // many tiles passes: only small frames are wrapped.
     std::string body;
     for (int band = 0; band < bands_; ++band) {
         const int y0 = band * bandRows_ * cellHeight_;
         const int y1 = (band + 1) * bandRows_ * cellHeight_ < plan_.canvasHeight ? (band + 1) * bandRows_ * cellHeight_
-                                                                                   : plan_.canvasHeight;
+                                                                                 : plan_.canvasHeight;
         for (int tile = 0; tile < tiles_; ++tile) {
             const int x0 = tile * tileCols_ * cellWidth_;
             const int x1 = (tile + 1) * tileCols_ * cellWidth_ < plan_.canvasWidth ? (tile + 1) * tileCols_ * cellWidth_
-                                                                                     : plan_.canvasWidth;
+                                                                                   : plan_.canvasWidth;
             bool changed = !valid_;
             for (int y = y0; y < y1 && !changed; ++y) {
                 const size_t at = static_cast<size_t>(y) * static_cast<size_t>(plan_.canvasWidth) + x0;

@@ -61,6 +61,8 @@ private:
     bool valid_ = false;
     std::vector<uint32_t> canvas_;
     std::vector<uint32_t> shown_;
+    // The whole 640x400 picture, when it is shrunk into the canvas.
+    std::vector<uint32_t> full_;
     void* termInfo_ = nullptr;
     // Chafa canvases by tile size in cells (full tiles, the last column, the last band).
     struct TileCanvas {

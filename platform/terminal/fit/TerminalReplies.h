@@ -1,7 +1,7 @@
 // The questions asked at start-up about pixels and colours, and what the answers mean: the
 // kitty graphics query (a 1x1 image the terminal only checks), XTGETTCAP for RGB, DECRQSS of an
-// SGR with a 24-bit colour, and the DA1 list (4 = sixel). Pure: bytes in, findings out. A
-// terminal that does not answer is taken to have none of them; a reply cut off is ignored.
+// SGR with a 24-bit colour, XTSMGRAPHICS for the largest sixel image, and the DA1 list (4 = sixel). Pure: bytes in,
+// findings out. A terminal that does not answer is taken to have none of them; a reply cut off is ignored.
 #pragma once
 
 #include <string>
@@ -13,6 +13,9 @@ struct TerminalFindings {
     bool sixel = false;
     bool trueColour = false;
     bool answered = false;
+    // The largest sixel image the terminal takes (XTSMGRAPHICS), 0 when it did not say.
+    int sixelMaxWidth = 0;
+    int sixelMaxHeight = 0;
 };
 
 class TerminalReplies {
@@ -24,6 +27,8 @@ public:
     // Takes bytes the terminal sent (replies and keys mixed); keeps at most kMaxBytes.
     void feed(const char* data, size_t size);
     TerminalFindings findings() const;
+    // The column of the last cursor position report (CSI row ; column R), 0 when none came.
+    int cursorColumn() const;
 
     static constexpr size_t kMaxBytes = 8192;
 

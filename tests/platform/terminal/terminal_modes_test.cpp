@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/terminal/SizeNotice.h"
+#include "platform/terminal/fit/SizeNotice.h"
 #include "tests/support/TerminalModel.h"
 
 namespace {

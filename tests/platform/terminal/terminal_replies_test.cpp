@@ -18,8 +18,8 @@ const ReplyCase kReplies[] = {
     {"a plain DA1", "\x1b[?1;2c", false, false, false},
     {"xterm -ti vt340: sixel in DA1, no XTGETTCAP",
      "\x1bP0+r524742\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c", false, true, true},
-    {"kitty: graphics OK, RGB capability", "\x1b_Gi=31;OK\x1b\\\x1bP1+r524742=382F382F38\x1b\\\x1b[?62;c", true,
-     false, true},
+    {"kitty: graphics OK, RGB capability", "\x1b_Gi=31;OK\x1b\\\x1bP1+r524742=382F382F38\x1b\\\x1b[?62;c", true, false,
+     true},
     {"a kitty-like terminal that refuses the query image", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;c", false, false,
      false},
     {"256 colours: the SGR comes back reduced", "\x1bP1$r0;38;5;16m\x1b\\\x1b[?1;2c", false, false, false},
@@ -80,6 +80,30 @@ TEST(TerminalReplies, QuestionsLeaveTheGraphicsQueryOutWhenAsked) {
     // Whatever is asked, the pen is reset after the colour question.
     const std::string q = TerminalReplies::questions(false);
     EXPECT_EQ(q.substr(q.size() - 4), "\x1b[0m");
+}
+
+TEST(TerminalReplies, SixelLimitAndCursorColumnAreRead) {
+    struct Case {
+        const char* bytes;
+        int maxWidth;
+        int maxHeight;
+        int column;
+    };
+    const Case cases[] = {
+        {"\x1b[?2;0;1000;1000S\x1b[?63;4c", 1000, 1000, 0},
+        // Status 3 (failure) gives no limit; a cursor report between keys is found.
+        {"\x1b[?2;3;0S\x1b[A\x1b[1;40Rq", 0, 0, 40},
+        {"\x1b[1;80R\x1b[?2;0;4096;4096S", 4096, 4096, 80},
+        // Cut off: nothing.
+        {"\x1b[?2;0;1000;10", 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        TerminalReplies replies;
+        replies.feed(k.bytes, std::string(k.bytes).size());
+        EXPECT_EQ(replies.findings().sixelMaxWidth, k.maxWidth) << k.bytes;
+        EXPECT_EQ(replies.findings().sixelMaxHeight, k.maxHeight) << k.bytes;
+        EXPECT_EQ(replies.cursorColumn(), k.column) << k.bytes;
+    }
 }
 
 TEST(TerminalReplies, KeepsNoMoreThanItsLimit) {

@@ -55,7 +55,7 @@ void makeRaw(int fd) {
     tcsetattr(fd, TCSANOW, &t);
 }
 
-enum class Fit { Full, Blocks, Notice };
+enum class Fit { Full, Wide, Blocks, Notice };
 
 struct SizeCase {
     const char* name;
@@ -75,7 +75,10 @@ struct SizeCase {
 const SizeCase kSizes[] = {
     {"80x50, 16 colours", 80, 50, "", false, FitMode::Auto, Fit::Full, 0, 0, 80, 50},
     {"80x50, 24-bit, kitty keyboard", 80, 50, "truecolor", true, FitMode::Auto, Fit::Full, 0, 0, 80, 50},
-    {"100x60, centred", 100, 60, "24bit", false, FitMode::Auto, Fit::Full, 5, 10, 80, 50},
+    {"90x56, centred", 90, 56, "24bit", false, FitMode::Auto, Fit::Full, 3, 5, 80, 50},
+    {"100x60, blocks much bigger than the cells", 100, 60, "24bit", false, FitMode::Auto, Fit::Blocks, 11, 0, 100, 38},
+    // The terminal model draws no double-width lines: each cell is written in two columns.
+    {"170x52, wide cells", 170, 52, "", false, FitMode::Auto, Fit::Wide, 1, 5, 160, 50},
     {"80x30, blocks", 80, 30, "", false, FitMode::Auto, Fit::Blocks, 0, 0, 80, 30},
     {"80x25, blocks in 24-bit", 80, 25, "truecolor", false, FitMode::Auto, Fit::Blocks, 0, 7, 66, 25},
     {"200x49, blocks centred", 200, 49, "", true, FitMode::Auto, Fit::Blocks, 0, 35, 130, 49},
@@ -118,8 +121,21 @@ TEST(TerminalSession, ShowsFramesAndLeavesTheTerminalAsFound) {
                     for (int r = 0; r < 50; ++r)
                         for (int c = 0; c < 80; ++c) {
                             const auto& cells = frames[f].cells;
-                            if (lookInModel(m, k.originRow + r, k.originCol + c, false) != lookOfCell(cells[r * 80 + c]))
+                            if (lookInModel(m, k.originRow + r, k.originCol + c, false) !=
+                                lookOfCell(cells[r * 80 + c]))
                                 ++wrong;
+                        }
+                } else if (k.fit == Fit::Wide) {
+                    // The glyph in the first column (the half blocks that cover one column whole
+                    // aside), and the second column in colours of its own.
+                    for (int r = 0; r < 50; ++r)
+                        for (int c = 0; c < 80; ++c) {
+                            const uint16_t cell = frames[f].cells[r * 80 + c];
+                            const uint8_t glyph = static_cast<uint8_t>(cell & 0xFF);
+                            if (glyph != 0xDD && glyph != 0xDE &&
+                                lookInModel(m, k.originRow + r, k.originCol + 2 * c, false) != lookOfCell(cell))
+                                ++wrong;
+                            if (m.at(k.originRow + r, k.originCol + 2 * c + 1).bg == TerminalModel::kDefault) ++wrong;
                         }
                 } else {
                     // Every symbol of the grid is drawn in colours of its own, none left to the

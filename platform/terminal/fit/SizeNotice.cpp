@@ -1,4 +1,4 @@
-#include "platform/terminal/SizeNotice.h"
+#include "platform/terminal/fit/SizeNotice.h"
 
 #include <cstdio>
 
@@ -25,13 +25,13 @@ std::string noticeColours(ColourDepth depth) {
 
 }  // namespace
 
-std::vector<std::string> sizeNoticeLines(int cols, int rows, bool cellsOnly) {
+std::vector<std::string> sizeNoticeLines(int cols, int rows, bool cellsOnly, bool wide) {
     char size[48];
     std::snprintf(size, sizeof size, "This terminal is %dx%d.", cols, rows);
-    if (cellsOnly)
+    if (cellsOnly || wide)
         return {
             "Salspura needs a terminal of at least",
-            "80x50 characters for --fit cells",
+            wide ? "160x50 characters for --fit wide" : "80x50 characters for --fit cells",
             "(--fit blocks shows it from 20x6).",
             size,
         };
@@ -42,8 +42,8 @@ std::vector<std::string> sizeNoticeLines(int cols, int rows, bool cellsOnly) {
     };
 }
 
-void encodeSizeNotice(int cols, int rows, bool synchronizedOutput, ColourDepth depth, std::string& out,
-                      bool cellsOnly) {
+void encodeSizeNotice(int cols, int rows, bool synchronizedOutput, ColourDepth depth, std::string& out, bool cellsOnly,
+                      bool wide) {
     if (synchronizedOutput) out += "\x1b[?2026h";
     out += "\x1b[0m";
     out += noticeColours(depth);
@@ -56,7 +56,7 @@ void encodeSizeNotice(int cols, int rows, bool synchronizedOutput, ColourDepth d
         out += move;
         out += blankLine;
     }
-    const std::vector<std::string> lines = sizeNoticeLines(cols, rows, cellsOnly);
+    const std::vector<std::string> lines = sizeNoticeLines(cols, rows, cellsOnly, wide);
     const int count = static_cast<int>(lines.size());
     const int top = rows > count ? (rows - count) / 2 : 0;
     for (int i = 0; i < count && top + i < rows; ++i) {

@@ -10,8 +10,9 @@
 #include "cells/FrameEncoder.h"
 
 // The notice's lines for a terminal of cols x rows; cellsOnly: the show's 80x50 cells were asked for.
-std::vector<std::string> sizeNoticeLines(int cols, int rows, bool cellsOnly = false);
+// wide: the same cells two columns each were asked for (160x50).
+std::vector<std::string> sizeNoticeLines(int cols, int rows, bool cellsOnly = false, bool wide = false);
 
 // Appends the bytes that paint the whole terminal black and draw the notice centred on it.
 void encodeSizeNotice(int cols, int rows, bool synchronizedOutput, ColourDepth depth, std::string& out,
-                      bool cellsOnly = false);
+                      bool cellsOnly = false, bool wide = false);

@@ -1,0 +1,166 @@
+#include "platform/terminal/fit/FittedPresenter.h"
+
+#include <cstring>
+
+#include "platform/raster/CellRaster.h"
+#include "platform/terminal/fit/SizeNotice.h"
+
+namespace {
+
+constexpr size_t kCells = static_cast<size_t>(FrameEncoder::kColumns) * FrameEncoder::kScreenRows;
+
+}  // namespace
+
+FittedPresenter::FittedPresenter() : encoder_(ColourDepth::Ansi16, CellLayout::Full) {}
+
+void FittedPresenter::setFont(const VgaFont* font) {
+    font_ = font;
+    if (font_ != nullptr) raster_.assign(static_cast<size_t>(kRasterWidth) * kRasterHeight, 0);
+}
+
+void FittedPresenter::fit(const FitTarget& target) {
+    target_ = target;
+    const TerminalGeometry& t = target.geometry;
+    // Without the font only the cells can be shown.
+    plan_ = planFit(font_ != nullptr ? target.fit : FitMode::Cells, t, target.protocol);
+    const bool wide = plan_.look == FitPlan::Look::Wide;
+    const bool cells = plan_.look == FitPlan::Look::Cells || wide;
+    // Double-width lines count their columns in double-width cells.
+    const bool halved = wide && target.doubleWidthLines;
+    encoder_.depth = target.depth;
+    encoder_.layout = CellLayout::Full;
+    encoder_.wide = !wide ? WideCells::None : halved ? WideCells::DoubleWidthLines : WideCells::Doubled;
+    encoder_.originRow = cells ? plan_.originRow : 0;
+    encoder_.originCol = !cells ? 0 : halved ? plan_.originCol / 2 : plan_.originCol;
+    encoder_.terminalCols = halved ? t.cols / 2 : t.cols;
+    encoder_.terminalLines = t.rows;
+    encoder_.synchronizedOutput = target.synchronizedOutput;
+    // Blocks draw the grid; pixels use an empty grid to paint the whole terminal black.
+    const bool blocks = plan_.look == FitPlan::Look::Blocks;
+    symbolEncoder_.depth = target.depth;
+    symbolEncoder_.width = blocks ? plan_.width : 0;
+    symbolEncoder_.height = blocks ? plan_.height : 0;
+    symbolEncoder_.originRow = plan_.originRow;
+    symbolEncoder_.originCol = plan_.originCol;
+    symbolEncoder_.terminalCols = t.cols;
+    symbolEncoder_.terminalLines = t.rows;
+    symbolEncoder_.synchronizedOutput = target.synchronizedOutput;
+    if (blocks) symbols_.configure(plan_.width, plan_.height, target.depth, target.protocol == PixelProtocol::Kitty);
+    if (plan_.look == FitPlan::Look::Pixels) {
+        pixels_.configure(plan_, target.protocol, t.cellWidth, t.cellHeight);
+        pixels_.synchronizedOutput = target.synchronizedOutput;
+    }
+    invalidate();
+}
+
+void FittedPresenter::invalidate() {
+    encoder_.invalidate();
+    symbolEncoder_.invalidate();
+    drawnValid_ = false;
+    awaitAnswer_ = false;
+    noticeShown_ = false;
+}
+
+bool FittedPresenter::repaintWanted() const {
+    switch (plan_.look) {
+        case FitPlan::Look::Cells:
+        case FitPlan::Look::Wide:
+            return !encoder_.valid;
+        case FitPlan::Look::Blocks:
+        case FitPlan::Look::Pixels:
+            return !symbolEncoder_.valid;
+        case FitPlan::Look::Notice:
+            return !noticeShown_;
+    }
+    return false;
+}
+
+std::string FittedPresenter::lookName() const {
+    switch (plan_.look) {
+        case FitPlan::Look::Cells:
+            return "cells";
+        case FitPlan::Look::Wide:
+            return "wide";
+        case FitPlan::Look::Blocks:
+            return "blocks";
+        case FitPlan::Look::Pixels:
+            return target_.protocol == PixelProtocol::Kitty ? "kitty" : "sixel";
+        case FitPlan::Look::Notice:
+            break;
+    }
+    return "notice";
+}
+
+void FittedPresenter::takeInput(const char* data, size_t size) {
+    if (!awaitAnswer_) return;
+    answerTail_.append(data, size);
+    if (answerTail_.find(kStatusAnswer) != std::string::npos) awaitAnswer_ = false;
+    // Only the end can hold the start of an answer cut in two.
+    if (answerTail_.size() > 8) answerTail_.erase(0, answerTail_.size() - 8);
+}
+
+bool FittedPresenter::sameAsDrawn(const uint16_t* cells) const {
+    return drawnValid_ && std::memcmp(drawn_.data(), cells, kCells * sizeof(uint16_t)) == 0;
+}
+
+void FittedPresenter::remember(const uint16_t* cells) {
+    drawn_.assign(cells, cells + kCells);
+    drawnValid_ = true;
+}
+
+void FittedPresenter::frame(const uint16_t* cells, uint64_t nowMs, std::string& out) {
+    const size_t before = out.size();
+    switch (plan_.look) {
+        case FitPlan::Look::Notice:
+            if (!noticeShown_)
+                encodeSizeNotice(target_.geometry.cols, target_.geometry.rows, target_.synchronizedOutput,
+                                 target_.depth, out, target_.fit == FitMode::Cells, target_.fit == FitMode::Wide);
+            noticeShown_ = true;
+            break;
+        case FitPlan::Look::Cells:
+        case FitPlan::Look::Wide:
+            encoder_.encode(cells, out);
+            break;
+        case FitPlan::Look::Blocks:
+            drawBlocks(cells, out);
+            break;
+        case FitPlan::Look::Pixels:
+            drawPixels(cells, nowMs, out);
+            break;
+    }
+    lastFrameBytes_ = out.size() - before;
+}
+
+void FittedPresenter::drawBlocks(const uint16_t* cells, std::string& out) {
+    const bool same = sameAsDrawn(cells);
+    if (!same) {
+        rasterizeCells(cells, *font_, vgaArgbPalette(), raster_.data(), kRasterWidth, 1);
+        symbols_.draw(raster_.data(), kRasterWidth, kRasterHeight);
+        remember(cells);
+    }
+    if (same && symbolEncoder_.valid) return;
+    symbolEncoder_.encode(symbols_.cells, out);
+}
+
+void FittedPresenter::drawPixels(const uint16_t* cells, uint64_t nowMs, std::string& out) {
+    if (!symbolEncoder_.valid) {
+        // A repaint: the terminal all black (and kitty's images gone) before every tile is sent.
+        if (target_.protocol == PixelProtocol::Kitty) out += PixelPainter::kittyDeleteAll();
+        symbolEncoder_.encode(symbols_.cells, out);
+        pixels_.invalidate();
+        drawnValid_ = false;
+        awaitAnswer_ = false;
+    }
+    // A terminal still busy with the last frame is behind: this frame is skipped.
+    if (awaitAnswer_ && nowMs < answerDeadline_) return;
+    awaitAnswer_ = false;
+    if (sameAsDrawn(cells)) return;
+    pixels_.encode(cells, *font_, out);
+    remember(cells);
+    if (pixels_.tilesSent > 0) {
+        out += kStatusQuery;
+        awaitAnswer_ = true;
+        answerDeadline_ = nowMs + kPixelsAnswerTimeoutMs;
+        answerTail_.clear();
+    }
+}
