@@ -26,6 +26,9 @@
 // - A console closed from its title bar gives the program five seconds; the restore runs in
 //   that time, the show's own exit path does not.
 // - Started from Explorer, salspura.exe opens a console of its own (a console program).
+// - Under Wine the cells are always written into the console's buffer: Wine's console loses
+//   cursor moves and UTF-8 glyphs of the escape sequences. Without escape sequences there is
+//   no alternate screen, so the last frame stays in the console after the show.
 #pragma once
 
 #include <cstdint>
