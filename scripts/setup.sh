@@ -16,8 +16,9 @@ run_packages=(
 )
 # Everything below is driven by a test: the compiler for the fuzz targets, tmux and X terminals
 # for the real-terminal tests, Xvfb plus the X core fonts the window's message box draws with,
-# a sound server with a null sink, the tools that look at pictures, sound and video, and the
-# package checkers (lintian; hardening-check from devscripts).
+# a sound server with a null sink, the tools that look at pictures, sound and video, the
+# package checkers (lintian; hardening-check from devscripts), and MinGW-w64 with Wine for the
+# Windows build and its checks (xdotool answers the window's box).
 test_packages=(
   clang clang-tidy git ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -25,6 +26,7 @@ test_packages=(
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 ansilove imagemagick
   desktop-file-utils appstream lintian devscripts
   emscripten nodejs node-acorn chromium dpkg-dev patch
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 zip unzip xdotool
 )
 
 case "$profile" in

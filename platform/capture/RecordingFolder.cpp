@@ -20,7 +20,7 @@ std::string existingAncestor(const std::string& path) {
     fs::path p(path);
     for (;;) {
         struct stat info {};
-        if (stat(p.c_str(), &info) == 0) return p.string();
+        if (stat(p.string().c_str(), &info) == 0) return p.string();
         const fs::path up = p.parent_path();
         if (up.empty()) return ".";
         if (up == p) return p.string();
@@ -101,7 +101,7 @@ bool RecordingFolder::open(std::string& error) {
         if (p.parent_path() == p) break;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (mkdir(it->c_str(), 0777) == 0) {
+        if (mkdir(it->string().c_str(), 0777) == 0) {
             created_.push_back(it->string());
         } else if (errno != EEXIST) {
             error = "cannot create the folder " + dir_ + ": " + std::strerror(errno);
