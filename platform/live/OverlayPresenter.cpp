@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/live/TextLine.h"
+
 void OverlayPresenter::open(bool fullScreen) {
     if (opened_) return;
     opened_ = true;
@@ -28,6 +30,11 @@ void OverlayPresenter::setOverlay(const std::string& text, int row, bool fullRow
 
 void OverlayPresenter::compose() {
     std::copy(frame_, frame_ + kScreenCells, shown_);
+    if (auto* line = dynamic_cast<TextLine*>(&port_)) {
+        const bool own = line->showsTextLine();
+        line->setTextLine(own ? text_ : std::string(), fullRow_);
+        if (own) return;
+    }
     if (text_.empty()) return;
     uint16_t* line = shown_ + row_ * kColumns;
     const int width = fullRow_ ? kColumns : std::min<int>(kColumns, static_cast<int>(text_.size()));

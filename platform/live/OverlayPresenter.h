@@ -1,7 +1,9 @@
 // A presenter in front of a port's presenter that lays one line of text over a copy of each
 // frame (the viewer's on-screen display), so the show's own cells are never written and every
 // presenter behind it shows the line unchanged. Text is ASCII (code page 437 codes); the line is
-// cut at 80 columns. Only the first open() reaches the port: a show started afresh opens again.
+// cut at 80 columns. A port that is also a TextLine and says it shows the line itself (a
+// terminal drawing symbols or pixels) gets the text instead, and the cells go to it bare.
+// Only the first open() reaches the port: a show started afresh opens again.
 #pragma once
 
 #include <cstdint>

@@ -381,6 +381,14 @@ void TerminalPlatform::refit() {
     refitWanted = false;
 }
 
+bool TerminalPlatform::showsTextLine() const {
+    return fitted.textLineShown();
+}
+
+void TerminalPlatform::setTextLine(const std::string& text, bool fullRow) {
+    fitted.setTextLine(text, fullRow);
+}
+
 std::string TerminalPlatform::modeName() const {
     return fitted.lookName();
 }

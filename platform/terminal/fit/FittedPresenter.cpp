@@ -51,6 +51,50 @@ void FittedPresenter::fit(const FitTarget& target) {
         pixels_.synchronizedOutput = target.synchronizedOutput;
     }
     invalidate();
+    lineBytes_.clear();
+    lineColumns_ = 0;
+    symbolEncoder_.setOverlay(std::string(), 0);
+    composeLine();
+}
+
+bool FittedPresenter::textLineShown() const {
+    return plan_.look == FitPlan::Look::Blocks || plan_.look == FitPlan::Look::Pixels ||
+           plan_.look == FitPlan::Look::Notice;
+}
+
+void FittedPresenter::setTextLine(const std::string& text, bool fullRow) {
+    if (text == lineText_ && fullRow == lineFullRow_) return;
+    lineText_ = text;
+    lineFullRow_ = fullRow;
+    composeLine();
+}
+
+void FittedPresenter::composeLine() {
+    const int cols = target_.geometry.cols;
+    std::string visible;
+    for (char ch : lineText_) visible += ch >= 0x20 && ch < 0x7F ? ch : '?';
+    int columns = static_cast<int>(visible.size());
+    if (lineFullRow_ && columns < FrameEncoder::kColumns) columns = FrameEncoder::kColumns;
+    if (columns > cols) columns = cols;
+    visible.resize(static_cast<size_t>(columns), ' ');
+    std::string bytes;
+    if (columns > 0) {
+        bytes = "\x1b[1;1H\x1b[0;";
+        appendSgrColour(bytes, vgaRgb(15), false, target_.depth);
+        bytes += ';';
+        appendSgrColour(bytes, vgaRgb(1), true, target_.depth);
+        bytes += 'm';
+        bytes += visible;
+        bytes += "\x1b[0m";
+    }
+    const bool shrank = columns < lineColumns_;
+    lineChanged_ = lineChanged_ || bytes != lineBytes_;
+    lineBytes_ = bytes;
+    lineColumns_ = columns;
+    symbolEncoder_.setOverlay(plan_.look == FitPlan::Look::Blocks ? bytes : std::string(), columns);
+    // Pixels under a line that went away are sent again whole.
+    if (shrank && plan_.look == FitPlan::Look::Pixels) invalidate();
+    if (shrank && plan_.look == FitPlan::Look::Notice) noticeShown_ = false;
 }
 
 void FittedPresenter::invalidate() {
@@ -112,10 +156,14 @@ void FittedPresenter::frame(const uint16_t* cells, uint64_t nowMs, std::string& 
     const size_t before = out.size();
     switch (plan_.look) {
         case FitPlan::Look::Notice:
-            if (!noticeShown_)
+            if (!noticeShown_) {
                 encodeSizeNotice(target_.geometry.cols, target_.geometry.rows, target_.synchronizedOutput,
                                  target_.depth, out, target_.fit == FitMode::Cells, target_.fit == FitMode::Wide);
+                lineChanged_ = true;
+            }
             noticeShown_ = true;
+            if (lineChanged_) out += lineBytes_;
+            lineChanged_ = false;
             break;
         case FitPlan::Look::Cells:
         case FitPlan::Look::Wide:
@@ -138,7 +186,7 @@ void FittedPresenter::drawBlocks(const uint16_t* cells, std::string& out) {
         symbols_.draw(raster_.data(), kRasterWidth, kRasterHeight);
         remember(cells);
     }
-    if (same && symbolEncoder_.valid) return;
+    // Even the same grid: the text line over it may have changed.
     symbolEncoder_.encode(symbols_.cells, out);
 }
 
@@ -152,11 +200,18 @@ void FittedPresenter::drawPixels(const uint16_t* cells, uint64_t nowMs, std::str
         awaitAnswer_ = false;
     }
     // A terminal still busy with the last frame is behind: this frame is skipped.
-    if (awaitAnswer_ && nowMs < answerDeadline_) return;
-    awaitAnswer_ = false;
-    if (sameAsDrawn(cells)) return;
+    const bool behind = awaitAnswer_ && nowMs < answerDeadline_;
+    if (!behind) awaitAnswer_ = false;
+    if (behind || sameAsDrawn(cells)) {
+        if (lineChanged_) out += lineBytes_;
+        lineChanged_ = false;
+        return;
+    }
     pixels_.encode(cells, *font_, out);
     remember(cells);
+    // Sixel tiles sent over the line's row cover it: it is written again after them.
+    if (pixels_.tilesSent > 0 || lineChanged_) out += lineBytes_;
+    lineChanged_ = false;
     if (pixels_.tilesSent > 0) {
         out += kStatusQuery;
         awaitAnswer_ = true;

@@ -15,6 +15,11 @@ public:
     void invalidate() { valid = false; }
     // Appends the bytes that turn the last grid shown into this one (width x height cells).
     void encode(const std::vector<SymbolCell>& cells, std::string& out);
+    // A line of text laid over the top terminal row from its first column: the bytes that
+    // write it (moves and colours included) and the columns it covers. It is written again,
+    // inside the frame's synchronized output, after every frame that writes anything and when
+    // it changes; columns it no longer covers are painted again from the grid or the margin.
+    void setOverlay(const std::string& bytes, int columns);
 
     ColourDepth depth = ColourDepth::Ansi16;
     int width = 0;
@@ -37,6 +42,12 @@ private:
     void setPen(const SymbolCell& cell, std::string& out);
 
     std::vector<SymbolCell> shown_;
+    std::string overlay_;
+    int overlayColumns_ = 0;
+    // Columns of the top row the last overlay covered and this one does not.
+    int uncoveredFrom_ = 0;
+    int uncoveredTo_ = 0;
+    bool overlayChanged_ = false;
     Pen pen_;
     int cursorRow_ = -1;
     int cursorCol_ = -1;
