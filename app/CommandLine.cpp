@@ -179,7 +179,7 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
         } else if (name == "--fit") {
             if (!takeValue()) return false;
             if (!parseFitMode(value, options.fit)) {
-                error = "--fit takes auto, cells, blocks or pixels, not '" + value + "'";
+                error = "--fit takes auto, cells, wide, blocks or pixels, not '" + value + "'";
                 return false;
             }
         } else if (name == "--colours") {
@@ -340,9 +340,13 @@ std::string usageText() {
            "  DELAY X               two or more arguments: no question, full screen\n"
            "\n"
            "  --display MODE        auto (default), terminal or window\n"
-           "  --fit MODE            in a terminal: auto (default), cells (the 80x50 cells, from\n"
-           "                        80x50), blocks (the picture in block symbols, from 20x6) or\n"
-           "                        pixels (kitty graphics or sixel, where the terminal has them)\n"
+           "  --fit MODE            in a terminal: cells (the 80x50 cells, from 80x50), wide (the\n"
+           "                        cells two columns each, at the show's shape, from 160x50),\n"
+           "                        blocks (the picture in block symbols, from 20x6), pixels\n"
+           "                        (kitty graphics or sixel, where the terminal has them), or\n"
+           "                        auto (default): the biggest picture cut to 4:3 the terminal\n"
+           "                        shows at 50 fps; wide, cells or pixels when at least 2/3 as\n"
+           "                        big as blocks\n"
            "  --colours MODE        in a terminal: auto (default: COLORTERM, else ask, else 256),\n"
            "                        16, 256, truecolor, or vga (16 with the palette set to VGA)\n"
            "  --data DIR            folder of pictures and music (default: the first that holds\n"
