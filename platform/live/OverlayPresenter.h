@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -18,16 +19,22 @@ public:
     static constexpr int kRows = 50;
     // White on blue.
     static constexpr uint16_t kAttribute = 0x1F;
+    static constexpr int kPanelTop = 3;
+    static constexpr int kPanelWidth = 80 - 8;
 
     explicit OverlayPresenter(Presenter& port) : port_(port) {}
 
     void open(bool fullScreen) override;
     void present(const uint16_t* cells) override;
     std::string modeName() const override { return port_.modeName(); }
+    void toggleFullScreen() override { port_.toggleFullScreen(); }
 
     // The line shown from the next present on: text on row, over the whole row when fullRow,
     // else over the text's own cells only. An empty text shows the frame bare.
     void setOverlay(const std::string& text, int row, bool fullRow);
+    // Lines shown in a box from the third row down, over the picture (the key list); empty:
+    // none. Each line is cut at 76 columns.
+    void setPanel(const std::vector<std::string>& lines) { panel_ = lines; }
     // Presents the last frame again with the current line (while the show stands still).
     void repaint();
     // Called as each new frame arrives, before the line is laid over it: the moment to set a
@@ -40,10 +47,12 @@ public:
 
 private:
     void compose();
+    void composePanel();
 
     Presenter& port_;
     bool opened_ = false;
     std::string text_;
+    std::vector<std::string> panel_;
     int row_ = 0;
     bool fullRow_ = false;
     uint16_t frame_[kScreenCells] = {};

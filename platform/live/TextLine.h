@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TextLine {
 public:
@@ -12,4 +13,6 @@ public:
     virtual bool showsTextLine() const = 0;
     // The line (ASCII, at most 80 columns; empty: none), over the whole row when fullRow.
     virtual void setTextLine(const std::string& text, bool fullRow) = 0;
+    // Lines of text (ASCII) in a box from the third row down (the key list); empty: none.
+    virtual void setTextPanel(const std::vector<std::string>& lines) = 0;
 };

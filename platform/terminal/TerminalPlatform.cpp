@@ -381,12 +381,28 @@ void TerminalPlatform::refit() {
     refitWanted = false;
 }
 
+void TerminalPlatform::toggleFullScreen() {
+    if (!entered) return;
+    device.writeAll("\x1b[10;2t");
+    if (!modes.fullScreen) {
+        // The way out (and a fault's pre-armed bytes) now asks to leave full screen too.
+        modes.fullScreen = true;
+        const std::string leave = leaveSequence(modes);
+        SignalWatch::armRestore(device.outputFd, device.modeFd, device.raw ? &device.saved : nullptr, leave.data(),
+                                leave.size());
+    }
+}
+
 bool TerminalPlatform::showsTextLine() const {
     return fitted.textLineShown();
 }
 
 void TerminalPlatform::setTextLine(const std::string& text, bool fullRow) {
     fitted.setTextLine(text, fullRow);
+}
+
+void TerminalPlatform::setTextPanel(const std::vector<std::string>& lines) {
+    fitted.setTextPanel(lines);
 }
 
 std::string TerminalPlatform::modeName() const {

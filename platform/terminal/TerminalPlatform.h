@@ -70,10 +70,13 @@ public:
     void present(const uint16_t* cells) override;
     // The look in use now, for the display line: cells, blocks, kitty or sixel pixels, notice.
     std::string modeName() const override;
+    // xterm's window request (CSI 10;2t); full screen is left again on the way out.
+    void toggleFullScreen() override;
 
     // TextLine: symbols and pixels get the display line as terminal text on the top row.
     bool showsTextLine() const override;
     void setTextLine(const std::string& text, bool fullRow) override;
+    void setTextPanel(const std::vector<std::string>& lines) override;
 
     // LivePlatform
     void restore() override;

@@ -69,6 +69,14 @@ void FittedPresenter::setTextLine(const std::string& text, bool fullRow) {
     composeLine();
 }
 
+void FittedPresenter::setTextPanel(const std::vector<std::string>& lines) {
+    if (lines == panel_) return;
+    // What the panel covered (or will) is painted again whole.
+    panel_ = lines;
+    invalidate();
+    composeLine();
+}
+
 void FittedPresenter::composeLine() {
     const int cols = target_.geometry.cols;
     std::string visible;
@@ -87,11 +95,39 @@ void FittedPresenter::composeLine() {
         bytes += visible;
         bytes += "\x1b[0m";
     }
+    std::vector<bool> covered;
+    const int lines = target_.geometry.rows;
+    if (cols > 0 && lines > 0) {
+        covered.assign(static_cast<size_t>(cols) * static_cast<size_t>(lines), false);
+        for (int c = 0; c < columns; ++c) covered[static_cast<size_t>(c)] = true;
+    }
+    if (!panel_.empty()) {
+        const int width = cols - 4 < 72 ? cols - 4 : 72;
+        const int left = (cols - width) / 2;
+        std::string colours = "\x1b[0;";
+        appendSgrColour(colours, vgaRgb(15), false, target_.depth);
+        colours += ';';
+        appendSgrColour(colours, vgaRgb(1), true, target_.depth);
+        colours += 'm';
+        const int rows = static_cast<int>(panel_.size());
+        for (int r = -1; r <= rows && width > 0; ++r) {
+            const int row = 3 + r;
+            if (row >= target_.geometry.rows) break;
+            std::string text = r >= 0 && r < rows ? "  " + panel_[static_cast<size_t>(r)] : std::string();
+            for (char& ch : text)
+                if (ch < 0x20 || ch >= 0x7F) ch = '?';
+            text.resize(static_cast<size_t>(width), ' ');
+            bytes += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(left + 1) + "H" + colours + text;
+            for (int c = left; c < left + width; ++c)
+                covered[static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(c)] = true;
+        }
+        bytes += "\x1b[0m";
+    }
     const bool shrank = columns < lineColumns_;
     lineChanged_ = lineChanged_ || bytes != lineBytes_;
     lineBytes_ = bytes;
     lineColumns_ = columns;
-    symbolEncoder_.setOverlay(plan_.look == FitPlan::Look::Blocks ? bytes : std::string(), columns);
+    symbolEncoder_.setOverlay(plan_.look == FitPlan::Look::Blocks ? bytes : std::string(), columns, covered);
     // Pixels under a line that went away are sent again whole.
     if (shrank && plan_.look == FitPlan::Look::Pixels) invalidate();
     if (shrank && plan_.look == FitPlan::Look::Notice) noticeShown_ = false;

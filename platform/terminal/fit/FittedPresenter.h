@@ -62,6 +62,8 @@ public:
     // columns (or the terminal's width) when fullRow. Empty: none. The cells looks show the
     // line in their own cells instead: see textLineShown().
     void setTextLine(const std::string& text, bool fullRow);
+    // Lines in a box from the third row down (the key list), white on blue; empty: none.
+    void setTextPanel(const std::vector<std::string>& lines);
     // True when the look draws the text line itself (symbols, pixels, the notice).
     bool textLineShown() const;
     // True while the terminal has not answered the status query after the last pixel frame.
@@ -96,6 +98,7 @@ private:
     std::vector<uint16_t> drawn_;
     bool drawnValid_ = false;
     std::string lineText_;
+    std::vector<std::string> panel_;
     bool lineFullRow_ = false;
     // The line's bytes as last written over the pixels, and its width in columns.
     std::string lineBytes_;

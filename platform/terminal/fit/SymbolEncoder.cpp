@@ -49,8 +49,13 @@ void SymbolEncoder::setPen(const SymbolCell& cell, std::string& out) {
     pen_.bgKnown = true;
 }
 
-void SymbolEncoder::setOverlay(const std::string& bytes, int columns) {
+void SymbolEncoder::setOverlay(const std::string& bytes, int columns, const std::vector<bool>& covered) {
     if (bytes == overlay_) return;
+    covered_ = covered;
+    if (covered_.empty() && columns > 0 && terminalCols > 0 && terminalLines > 0) {
+        covered_.assign(static_cast<size_t>(terminalCols) * static_cast<size_t>(terminalLines), false);
+        for (int c = 0; c < columns && c < terminalCols; ++c) covered_[static_cast<size_t>(c)] = true;
+    }
     if (columns < overlayColumns_) {
         uncoveredFrom_ = uncoveredTo_ > uncoveredFrom_ && uncoveredFrom_ < columns ? uncoveredFrom_ : columns;
         if (overlayColumns_ > uncoveredTo_) uncoveredTo_ = overlayColumns_;
@@ -121,6 +126,9 @@ void SymbolEncoder::encode(const std::vector<SymbolCell>& cells, std::string& ou
             if (!repaint && cells[i] == shown_[i]) continue;
             const int row = originRow + y;
             const int col = originCol + x;
+            const size_t at = static_cast<size_t>(row) * static_cast<size_t>(terminalCols) + static_cast<size_t>(col);
+            // Under the overlay: left as it was, and sent once the overlay goes.
+            if (!overlay_.empty() && at < covered_.size() && covered_[at]) continue;
             if (cursorRow_ != row || cursorCol_ != col) {
                 appendCursorMove(out, cursorRow_, cursorCol_, row, col);
                 cursorRow_ = row;

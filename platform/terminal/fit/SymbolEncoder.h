@@ -19,7 +19,10 @@ public:
     // write it (moves and colours included) and the columns it covers. It is written again,
     // inside the frame's synchronized output, after every frame that writes anything and when
     // it changes; columns it no longer covers are painted again from the grid or the margin.
-    void setOverlay(const std::string& bytes, int columns);
+    // covered: the terminal cells the overlay writes (row-major, terminalCols x terminalLines;
+    // empty: the top row's first columns); the grid is never written there, so the overlay
+    // does not flicker.
+    void setOverlay(const std::string& bytes, int columns, const std::vector<bool>& covered = {});
 
     ColourDepth depth = ColourDepth::Ansi16;
     int width = 0;
@@ -43,6 +46,7 @@ private:
 
     std::vector<SymbolCell> shown_;
     std::string overlay_;
+    std::vector<bool> covered_;
     int overlayColumns_ = 0;
     // Columns of the top row the last overlay covered and this one does not.
     int uncoveredFrom_ = 0;
