@@ -372,6 +372,7 @@ void TerminalPlatform::refit() {
     target.depth = depth;
     target.synchronizedOutput = synchronizedOutput;
     target.doubleWidthLines = doubleWidthLines;
+    target.halvesOnly = setup.linuxConsole;
     fitted.fit(target);
     if (fitted.plan().pixelsRefused && !pixelsRefusalTold_) {
         pixelsRefusalTold_ = true;

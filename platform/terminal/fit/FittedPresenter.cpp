@@ -45,7 +45,9 @@ void FittedPresenter::fit(const FitTarget& target) {
     symbolEncoder_.terminalCols = t.cols;
     symbolEncoder_.terminalLines = t.rows;
     symbolEncoder_.synchronizedOutput = target.synchronizedOutput;
-    if (blocks) symbols_.configure(plan_.width, plan_.height, target.depth, target.protocol == PixelProtocol::Kitty);
+    if (blocks)
+        symbols_.configure(plan_.width, plan_.height, target.depth, target.protocol == PixelProtocol::Kitty,
+                           target.halvesOnly);
     if (plan_.look == FitPlan::Look::Pixels) {
         pixels_.configure(plan_, target.protocol, t.cellWidth, t.cellHeight);
         pixels_.synchronizedOutput = target.synchronizedOutput;

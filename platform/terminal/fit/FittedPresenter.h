@@ -32,6 +32,8 @@ struct FitTarget {
     bool synchronizedOutput = true;
     // The terminal draws double-width lines (DECDWL): the wide look uses them.
     bool doubleWidthLines = false;
+    // The font has half blocks and shades but no quadrants (the Linux console).
+    bool halvesOnly = false;
 };
 
 class FittedPresenter {
