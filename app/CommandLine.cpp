@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 
 #include "app/SceneNames.h"
 
@@ -57,8 +58,19 @@ bool parseFrames(const std::string& text, int& first, int& end, std::string& err
     return true;
 }
 
+// The recording's outputs; --help's line for --format names the same words.
+constexpr const char* kFormats[] = {"cells", "png", "mp4", "cast", "xb"};
+
 bool knownFormat(const std::string& f) {
-    return f == "cells" || f == "png" || f == "mp4" || f == "cast" || f == "xb";
+    for (const char* known : kFormats)
+        if (f == known) return true;
+    return false;
+}
+
+std::string formatList() {
+    std::string list;
+    for (const char* known : kFormats) list += std::string(list.empty() ? "" : ", ") + known;
+    return list;
 }
 
 std::vector<std::string> splitCommas(const std::string& text) {
@@ -105,8 +117,270 @@ std::string startDelayWarning(const std::string& text) {
            std::to_string(readStartDelay(text));
 }
 
+namespace {
+
+bool setDisplay(const std::string& value, Options& o, std::string& error) {
+    if (value == "auto") {
+        o.display = DisplayChoice::Auto;
+    } else if (value == "terminal") {
+        o.display = DisplayChoice::Terminal;
+    } else if (value == "window") {
+        o.display = DisplayChoice::Window;
+    } else {
+        error = "--display takes auto, terminal or window, not '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
+bool setFit(const std::string& value, Options& o, std::string& error) {
+    if (parseFitMode(value, o.fit)) return true;
+    error = "--fit takes auto, cells, wide, blocks or pixels, not '" + value + "'";
+    return false;
+}
+
+bool setFullScreen(const std::string& value, Options& o, std::string& error) {
+    if (value == "yes" || value == "no") {
+        o.fullScreen = value == "yes" ? FullScreenChoice::Yes : FullScreenChoice::No;
+        return true;
+    }
+    error = "--full-screen takes yes or no, not '" + value + "'";
+    return false;
+}
+
+bool setColours(const std::string& value, Options& o, std::string& error) {
+    if (parseColourMode(value, o.colours)) return true;
+    error = "--colours takes auto, 16, 256, truecolor or vga, not '" + value + "'";
+    return false;
+}
+
+// A folder option's value: anything but empty.
+bool folder(const char* name, const std::string& value, std::string& out, std::string& error) {
+    if (value.empty()) {
+        error = std::string(name) + " needs a folder";
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool setData(const std::string& value, Options& o, std::string& error) {
+    return folder("--data", value, o.dataDir, error);
+}
+
+bool setMute(const std::string&, Options& o, std::string&) {
+    o.mute = true;
+    return true;
+}
+
+bool setStartBeat(const std::string& value, Options& o, std::string& error) {
+    int64_t beat = 0;
+    if (!parseInt64(value, 0, 600, beat)) {
+        error = "--start-beat takes a beat from 0 to 600, not '" + value + "'";
+        return false;
+    }
+    o.startBeat = static_cast<int>(beat);
+    return true;
+}
+
+bool setScene(const std::string& value, Options& o, std::string& error) {
+    const SceneInfo* scene = findScene(value);
+    if (scene == nullptr) {
+        error = "--scene takes a scene name or state number (see --list-scenes), not '" + value + "'";
+        return false;
+    }
+    if (scene->startBeat < 0) {
+        error = "--scene " + value + ": the snake is started with F5 or F6 from beat 550, not at a beat";
+        return false;
+    }
+    o.startBeat = scene->startBeat;
+    return true;
+}
+
+bool setListScenes(const std::string&, Options& o, std::string&) {
+    o.listScenes = true;
+    return true;
+}
+
+bool setVolume(const std::string& value, Options& o, std::string& error) {
+    int64_t volume = 0;
+    if (!parseInt64(value, 0, 100, volume)) {
+        error = "--volume takes a percentage from 0 to 100, not '" + value + "'";
+        return false;
+    }
+    o.volume = static_cast<int>(volume);
+    return true;
+}
+
+bool setLoop(const std::string&, Options& o, std::string&) {
+    o.loop = true;
+    return true;
+}
+
+bool setExitAtEnd(const std::string&, Options& o, std::string&) {
+    o.exitAtEnd = true;
+    return true;
+}
+
+bool setRecord(const std::string& value, Options& o, std::string& error) {
+    if (!folder("--record", value, o.recordDir, error)) return false;
+    o.record = true;
+    return true;
+}
+
+bool setFrames(const std::string& value, Options& o, std::string& error) {
+    return parseFrames(value, o.firstFrame, o.endFrame, error);
+}
+
+bool setFormat(const std::string& value, Options& o, std::string& error) {
+    o.formats = splitCommas(value);
+    for (const auto& f : o.formats) {
+        if (!knownFormat(f)) {
+            error = "unknown format '" + f + "' (" + formatList() + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool setScale(const std::string& value, Options& o, std::string& error) {
+    int64_t scale = 0;
+    if (!parseInt64(value, 1, 8, scale)) {
+        error = "--scale takes 1 to 8, not '" + value + "'";
+        return false;
+    }
+    o.scale = static_cast<int>(scale);
+    return true;
+}
+
+bool setSeed(const std::string& value, Options& o, std::string& error) {
+    if (parseInt64(value, INT64_MIN / 2, INT64_MAX / 2, o.seed)) return true;
+    error = "--seed takes a whole number, not '" + value + "'";
+    return false;
+}
+
+bool setTick0(const std::string& value, Options& o, std::string& error) {
+    int64_t tick = 0;
+    if (!parseInt64(value, 0, UINT32_MAX, tick)) {
+        error = "--tick0 takes a number from 0 to 4294967295, not '" + value + "'";
+        return false;
+    }
+    o.tick0 = static_cast<uint32_t>(tick);
+    return true;
+}
+
+bool setKeys(const std::string& value, Options& o, std::string&) {
+    o.keys = value;
+    return true;
+}
+
+bool setExportArt(const std::string& value, Options& o, std::string& error) {
+    return folder("--export-art", value, o.exportArtDir, error);
+}
+
+bool setHelp(const std::string&, Options& o, std::string&) {
+    o.help = true;
+    return true;
+}
+
+bool setVersion(const std::string&, Options& o, std::string&) {
+    o.version = true;
+    return true;
+}
+
+using S = OptionScope;
+
+// Every option, in the order --help lists them. A new option is one row here (and its field in
+// Options); the manual page and the bash completion are tested against this table.
+constexpr OptionSpec kOptions[] = {
+    {"--display", "MODE", S::Both, setDisplay, "auto (default), terminal or window"},
+    {"--fit", "MODE", S::Terminal, setFit,
+     "in a terminal: cells (the 80x50 cells, from 80x50),\n"
+     "wide (the cells two columns each, at the show's shape,\n"
+     "from 160x50), blocks (the picture in block symbols,\n"
+     "from 20x6), pixels (kitty graphics or sixel, where the\n"
+     "terminal has them), or auto (default): the biggest\n"
+     "picture cut to 4:3 the terminal shows at 50 fps, but\n"
+     "wide, cells or pixels when 2/3 as big as blocks"},
+    {"--full-screen", "yes|no", S::Live, setFullScreen,
+     "answer the start-up question (full screen or not)\n"
+     "without asking"},
+    {"--colours", "MODE", S::Terminal, setColours,
+     "in a terminal: auto (default: COLORTERM, else ask, else\n"
+     "256), 16, 256, truecolor, or vga (16 with the palette\n"
+     "set to VGA)"},
+    {"--data", "DIR", S::Both, setData,
+     "folder of pictures and music (default: the first that\n"
+     "holds them of $SALSPURA_DATA, ../data and\n"
+     "../share/salspura from the program's folder,\n"
+     "$XDG_DATA_DIRS/salspura, ./data)"},
+    {"--mute", "", S::Both, setMute, "play without sound (the show keeps time)"},
+    {"--start-beat", "N", S::Live, setStartBeat, "start the music at beat N (300 ms a beat)"},
+    {"--scene", "NAME|STATE", S::Live, setScene, "start at a scene's first beat (names: --list-scenes)"},
+    {"--list-scenes", "", S::Both, setListScenes, "print every scene: state, name, start beat and time"},
+    {"--volume", "N", S::Live, setVolume, "starting volume, 0 to 100 percent (default 100)"},
+    {"--loop", "", S::Live, setLoop, "10 s into the end screen, start the show again"},
+    {"--exit-at-end", "", S::Live, setExitAtEnd, "10 s into the end screen, exit with status 0"},
+    {"--record", "DIR", S::Record, setRecord, "render offline into DIR, exactly reproducible"},
+    {"--frames", "A:B", S::Record, setFrames,
+     "run frames 0..B-1, write A..B-1 (default: 0 to the end\n"
+     "of the music plus 1 s; B at most 180000, an hour of\n"
+     "show)"},
+    {"--format", "LIST", S::Record, setFormat, "cells,png,mp4,cast,xb (default cells)"},
+    {"--scale", "N", S::Record, setScale, "PNG pixel scale (default 1: 640x400)"},
+    {"--seed", "S", S::Record, setSeed, "calendar time in seconds (default 0)"},
+    {"--tick0", "T", S::Record, setTick0, "tick count at start (default 0)"},
+    {"--keys", "LIST", S::Record, setKeys,
+     "NAME@MS or NAME@MS-MS2, NAME one of ESC F5 F6 F8 F9\n"
+     "UP DOWN LEFT RIGHT (the viewer's keys, SPACE N P\n"
+     "HOME..., are taken and change nothing)"},
+    {"--export-art", "DIR", S::Both, setExportArt, "write the built-in letters, logos and greetings as text"},
+    {"--help", "", S::Both, setHelp, "print this text and exit (also -h)"},
+    {"--version", "", S::Both, setVersion, "print the version and exit"},
+};
+
+const OptionSpec* findOption(std::string_view name) {
+    for (const OptionSpec& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+// Why an option given outside its scope is refused.
+std::string scopeError(const OptionSpec& o) {
+    const std::string name = o.name;
+    switch (o.scope) {
+        case OptionScope::Record:
+            return name + " only applies with --record DIR";
+        case OptionScope::Live:
+            return name + " applies to the live show only, not to --record";
+        case OptionScope::Terminal:
+            return name + " applies to the show in a terminal only, not to a recording";
+        case OptionScope::Both:
+            break;
+    }
+    return "";
+}
+
+bool inScope(OptionScope scope, bool record) {
+    switch (scope) {
+        case OptionScope::Record:
+            return record;
+        case OptionScope::Live:
+        case OptionScope::Terminal:
+            return !record;
+        case OptionScope::Both:
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::span<const OptionSpec> optionTable() {
+    return kOptions;
+}
+
 bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error) {
-    static const char* const recordOnly[] = {"--frames", "--format", "--seed", "--tick0", "--keys", "--scale"};
     std::set<std::string> seen;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
@@ -137,184 +411,31 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
             value = word.substr(eq + 1);
             hasValue = true;
         }
+        const OptionSpec* option = findOption(name);
+        if (option == nullptr) {
+            error = "unknown option " + name;
+            return false;
+        }
         seen.insert(name);
-        auto takeValue = [&]() -> bool {
-            if (hasValue) return true;
+        if (*option->argument == '\0') {
+            if (hasValue) {
+                error = "option " + name + " takes no value";
+                return false;
+            }
+        } else if (!hasValue) {
             if (i + 1 >= argc) {
                 error = "option " + name + " needs a value";
                 return false;
             }
             value = argv[++i];
-            hasValue = true;
-            return true;
-        };
-        auto noValue = [&]() -> bool {
-            if (hasValue) {
-                error = "option " + name + " takes no value";
-                return false;
-            }
-            return true;
-        };
-        if (name == "--help") {
-            if (!noValue()) return false;
-            options.help = true;
-        } else if (name == "--version") {
-            if (!noValue()) return false;
-            options.version = true;
-        } else if (name == "--mute") {
-            if (!noValue()) return false;
-            options.mute = true;
-        } else if (name == "--display") {
-            if (!takeValue()) return false;
-            if (value == "auto") {
-                options.display = DisplayChoice::Auto;
-            } else if (value == "terminal") {
-                options.display = DisplayChoice::Terminal;
-            } else if (value == "window") {
-                options.display = DisplayChoice::Window;
-            } else {
-                error = "--display takes auto, terminal or window, not '" + value + "'";
-                return false;
-            }
-        } else if (name == "--fit") {
-            if (!takeValue()) return false;
-            if (!parseFitMode(value, options.fit)) {
-                error = "--fit takes auto, cells, wide, blocks or pixels, not '" + value + "'";
-                return false;
-            }
-        } else if (name == "--colours") {
-            if (!takeValue()) return false;
-            if (!parseColourMode(value, options.colours)) {
-                error = name + " takes auto, 16, 256, truecolor or vga, not '" + value + "'";
-                return false;
-            }
-        } else if (name == "--data") {
-            if (!takeValue()) return false;
-            if (value.empty()) {
-                error = "--data needs a folder";
-                return false;
-            }
-            options.dataDir = value;
-        } else if (name == "--start-beat") {
-            int64_t beat = 0;
-            if (!takeValue()) return false;
-            if (!parseInt64(value, 0, 600, beat)) {
-                error = "--start-beat takes a beat from 0 to 600, not '" + value + "'";
-                return false;
-            }
-            options.startBeat = static_cast<int>(beat);
-        } else if (name == "--scene") {
-            if (!takeValue()) return false;
-            const SceneInfo* scene = findScene(value);
-            if (scene == nullptr) {
-                error = "--scene takes a scene name or state number (see --list-scenes), not '" + value + "'";
-                return false;
-            }
-            if (scene->startBeat < 0) {
-                error = "--scene " + value + ": the snake is started with F5 or F6 from beat 550, not at a beat";
-                return false;
-            }
-            options.startBeat = scene->startBeat;
-        } else if (name == "--volume") {
-            int64_t volume = 0;
-            if (!takeValue()) return false;
-            if (!parseInt64(value, 0, 100, volume)) {
-                error = "--volume takes a percentage from 0 to 100, not '" + value + "'";
-                return false;
-            }
-            options.volume = static_cast<int>(volume);
-        } else if (name == "--loop") {
-            if (!noValue()) return false;
-            options.loop = true;
-        } else if (name == "--exit-at-end") {
-            if (!noValue()) return false;
-            options.exitAtEnd = true;
-        } else if (name == "--list-scenes") {
-            if (!noValue()) return false;
-            options.listScenes = true;
-        } else if (name == "--record") {
-            if (!takeValue()) return false;
-            if (value.empty()) {
-                error = "--record needs a folder";
-                return false;
-            }
-            options.record = true;
-            options.recordDir = value;
-        } else if (name == "--frames") {
-            if (!takeValue()) return false;
-            if (!parseFrames(value, options.firstFrame, options.endFrame, error)) return false;
-        } else if (name == "--format") {
-            if (!takeValue()) return false;
-            options.formats = splitCommas(value);
-            for (const auto& f : options.formats) {
-                if (!knownFormat(f)) {
-                    error = "unknown format '" + f + "' (cells, png, mp4, cast, xb)";
-                    return false;
-                }
-            }
-        } else if (name == "--seed") {
-            if (!takeValue()) return false;
-            if (!parseInt64(value, INT64_MIN / 2, INT64_MAX / 2, options.seed)) {
-                error = "--seed takes a whole number, not '" + value + "'";
-                return false;
-            }
-        } else if (name == "--tick0") {
-            int64_t tick = 0;
-            if (!takeValue()) return false;
-            if (!parseInt64(value, 0, UINT32_MAX, tick)) {
-                error = "--tick0 takes a number from 0 to 4294967295, not '" + value + "'";
-                return false;
-            }
-            options.tick0 = static_cast<uint32_t>(tick);
-        } else if (name == "--keys") {
-            if (!takeValue()) return false;
-            options.keys = value;
-        } else if (name == "--scale") {
-            int64_t scale = 0;
-            if (!takeValue()) return false;
-            if (!parseInt64(value, 1, 8, scale)) {
-                error = "--scale takes 1 to 8, not '" + value + "'";
-                return false;
-            }
-            options.scale = static_cast<int>(scale);
-        } else if (name == "--export-art") {
-            if (!takeValue()) return false;
-            if (value.empty()) {
-                error = "--export-art needs a folder";
-                return false;
-            }
-            options.exportArtDir = value;
-        } else {
-            error = "unknown option " + name;
-            return false;
         }
+        if (!option->apply(value, options, error)) return false;
     }
-    // Recording options mean nothing to the live show; say so rather than ignore them.
-    if (!options.record) {
-        for (const char* name : recordOnly) {
-            if (seen.count(name) != 0) {
-                error = std::string(name) + " only applies with --record DIR";
-                return false;
-            }
-        }
-    } else {
-        for (const char* name : {"--start-beat", "--scene"}) {
-            if (seen.count(name) != 0) {
-                error = std::string(name) + " applies to the live show only; a recording always starts at frame 0";
-                return false;
-            }
-        }
-        for (const char* name : {"--volume", "--loop", "--exit-at-end"}) {
-            if (seen.count(name) != 0) {
-                error = std::string(name) + " applies to the live show only, not to --record";
-                return false;
-            }
-        }
-        for (const char* name : {"--fit", "--colours"}) {
-            if (seen.count(name) != 0) {
-                error = std::string(name) + " applies to the show in a terminal only, not to a recording";
-                return false;
-            }
+    // Options that mean nothing where the run goes are refused rather than ignored.
+    for (const OptionSpec& o : kOptions) {
+        if (seen.count(o.name) != 0 && !inScope(o.scope, options.record)) {
+            error = scopeError(o);
+            return false;
         }
     }
     if (seen.count("--scene") != 0 && seen.count("--start-beat") != 0) {
@@ -333,46 +454,39 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
 }
 
 std::string usageText() {
-    return "Usage: salspura [DELAY [X]] [options]\n"
-           "A textmode demo on an 80x50 character screen, timed to its soundtrack.\n"
-           "\n"
-           "  DELAY                 seconds to wait before the music starts (waits DELAY+1; default 1)\n"
-           "  DELAY X               two or more arguments: no question, full screen\n"
-           "\n"
-           "  --display MODE        auto (default), terminal or window\n"
-           "  --fit MODE            in a terminal: cells (the 80x50 cells, from 80x50), wide (the\n"
-           "                        cells two columns each, at the show's shape, from 160x50),\n"
-           "                        blocks (the picture in block symbols, from 20x6), pixels\n"
-           "                        (kitty graphics or sixel, where the terminal has them), or\n"
-           "                        auto (default): the biggest picture cut to 4:3 the terminal\n"
-           "                        shows at 50 fps; wide, cells or pixels when at least 2/3 as\n"
-           "                        big as blocks\n"
-           "  --colours MODE        in a terminal: auto (default: COLORTERM, else ask, else 256),\n"
-           "                        16, 256, truecolor, or vga (16 with the palette set to VGA)\n"
-           "  --data DIR            folder of pictures and music (default: the first that holds\n"
-           "                        them of $SALSPURA_DATA, ../data and ../share/salspura from\n"
-           "                        the program's folder, $XDG_DATA_DIRS/salspura, ./data)\n"
-           "  --mute                play without sound (the show keeps time)\n"
-           "  --start-beat N        start the music at beat N (300 ms a beat)\n"
-           "  --scene NAME|STATE    start at a scene's first beat (names: --list-scenes)\n"
-           "  --list-scenes         print every scene: state, name, start beat and time\n"
-           "  --volume N            starting volume, 0 to 100 percent (default 100)\n"
-           "  --loop                10 s into the end screen, start the show again\n"
-           "  --exit-at-end         10 s into the end screen, exit with status 0\n"
-           "  --record DIR          render offline into DIR, exactly reproducible\n"
-           "      --frames A:B      run frames 0..B-1, write A..B-1 (default: 0 to the end of the\n"
-           "                        music plus 1 s; B at most 180000, one hour of show)\n"
-           "      --format LIST     cells,png,mp4,cast,xb (default cells)\n"
-           "      --scale N         PNG pixel scale (default 1: 640x400)\n"
-           "      --seed S          calendar time in seconds (default 0)\n"
-           "      --tick0 T         tick count at start (default 0)\n"
-           "      --keys LIST       NAME@MS or NAME@MS-MS2, NAME one of ESC F5 F6 F8 F9 UP DOWN LEFT RIGHT\n"
-           "                        (the viewer's keys, SPACE N P HOME..., are taken and change nothing)\n"
-           "  --export-art DIR      write the built-in letters, logos and greetings as text\n"
-           "  -h, --help, --version\n"
-           "\n"
-           "Keys: Esc or q quits; from beat 550 F5 starts the snake on autopilot, F6 hands it to the arrows.\n"
-           "Space pauses and resumes (so does Ctrl+Z until fg); n or PageDown: next scene; p or\n"
-           "PageUp: start of this scene (twice quickly: the one before); . and , seek 10 s on and back;\n"
-           "Home restarts; + and - set the volume, m mutes; h or F1 shows or hides the display line.\n";
+    // Help starts in this column; the recording's own options sit under --record, indented.
+    constexpr size_t kHelpColumn = 24;
+    std::string text =
+        "Usage: salspura [DELAY [X]] [options]\n"
+        "A textmode demo on an 80x50 character screen, timed to its soundtrack.\n"
+        "\n"
+        "  DELAY                 seconds to wait before the music starts\n"
+        "                        (waits DELAY+1; default 1)\n"
+        "  DELAY X               two or more arguments: no question, full screen\n"
+        "\n";
+    for (const OptionSpec& o : kOptions) {
+        const bool underRecord = o.scope == OptionScope::Record && std::string_view(o.name) != "--record";
+        std::string left = std::string(underRecord ? "      " : "  ") + o.name;
+        if (*o.argument != '\0') left += std::string(" ") + o.argument;
+        left += ' ';
+        if (left.size() < kHelpColumn) left.resize(kHelpColumn, ' ');
+        std::string_view help = o.help;
+        bool first = true;
+        while (!help.empty()) {
+            const size_t end = help.find('\n');
+            text += first ? left : std::string(kHelpColumn, ' ');
+            text += help.substr(0, end);
+            text += '\n';
+            first = false;
+            help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+        }
+    }
+    text +=
+        "\n"
+        "Keys: Esc or q quits; from beat 550 F5 starts the snake on autopilot, F6 hands\n"
+        "it to the arrows. Space pauses and resumes (so does Ctrl+Z until fg); n or\n"
+        "PageDown: next scene; p or PageUp: start of this scene (twice quickly: the one\n"
+        "before); . and , seek 10 s on and back; Home restarts; + and - set the volume,\n"
+        "m mutes; h or F1 shows or hides the display line.\n";
+    return text;
 }

@@ -4,16 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/terminal/fit/FitMode.h"
 
 enum class DisplayChoice { Auto, Terminal, Window };
+// --full-screen: Ask (the start-up question, unless two positional arguments answer it).
+enum class FullScreenChoice { Ask, Yes, No };
 
 struct Options {
     std::vector<std::string> positionals;
     DisplayChoice display = DisplayChoice::Auto;
+    FullScreenChoice fullScreen = FullScreenChoice::Ask;
     // Empty until --data names a folder: then the show searches for one.
     std::string dataDir;
     bool mute = false;
@@ -45,6 +49,25 @@ struct Options {
 
 // A recording runs at most this many frames: one hour of show at 50 frames a second.
 inline constexpr int kMaxRecordFrames = 180000;
+
+// Where an option means something: everywhere, the live show only, the live show in a terminal
+// only, or a recording only. Given outside its scope, an option is refused with a message.
+enum class OptionScope { Both, Live, Terminal, Record };
+
+// One row of the option table, everything the parser, the scope rules and --help know of an
+// option. argument is "" for a switch; help is one or more lines split by '\n', each short
+// enough for 80 columns after the help column (24).
+struct OptionSpec {
+    const char* name;
+    const char* argument;
+    OptionScope scope;
+    // Checks the value ("" for a switch) and stores it in options; false with a one-line error.
+    bool (*apply)(const std::string& value, Options& options, std::string& error);
+    const char* help;
+};
+
+// Every option, in the order --help lists them.
+std::span<const OptionSpec> optionTable();
 
 // Fills options from argv; false with a one-line error when the words are off.
 bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error);

@@ -1,8 +1,20 @@
 include(GoogleTest)
 
-# salspura_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2): one test program, its cases
-# registered with CTest one by one. Tests that need the generated data depend on it. SERIAL: the
-# test measures real time (a sound server's clock against ours) and runs with no other test beside it.
+# Every test carries one label, so a part can be run alone (`ctest -L unit`):
+#   unit    in-process tests and quick runs of the tools (the default; scripts/test.sh --quick)
+#   e2e     the program itself in tmux, on a pseudo-terminal, in X terminals, in a window
+#   x11     the window port on a private X server
+#   pulse   a private sound server
+#   timing  wall-clock thresholds: meaningful only on a quiet machine
+#   web     the WebAssembly build, its recorder and page
+#   fuzz    the fuzz targets (fuzz/)
+#   golden  the whole show against tests/golden/show.golden
+set(SALSPURA_TEST_LABELS unit e2e x11 pulse timing web fuzz golden)
+
+# salspura_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS label]): one test program, its
+# cases registered with CTest one by one. Tests that need the generated data depend on it. SERIAL:
+# the test measures real time (a sound server's clock against ours) and runs with no other test
+# beside it.
 function(salspura_test name)
   cmake_parse_arguments(T "NEEDS_DATA;SYSTEM_LEAKS;SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -18,19 +30,30 @@ function(salspura_test name)
   # they unload again), which LeakSanitizer cannot tell from ours: such tests run without it.
   set(props "")
   # One label at most: gtest_discover_tests cannot pass a list as one property value.
-  if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
   endif()
+  if(NOT T_LABELS IN_LIST SALSPURA_TEST_LABELS)
+    message(FATAL_ERROR "${name}: unknown test label '${T_LABELS}' (one of ${SALSPURA_TEST_LABELS})")
+  endif()
+  list(APPEND props LABELS "${T_LABELS}")
   if(T_SYSTEM_LEAKS)
     list(APPEND props ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
   endif()
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  if(props)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+# salspura_timing_cases(name FILTER): the cases of test program `name` matching the gtest FILTER
+# registered once more, as NAME.timing with the label `timing` and SALSPURA_TIMING=1 in their
+# environment: their wall-clock thresholds are checked only there, alone on the machine. The
+# sanitizer build leaves them out (its slowdown is no measure of the program's).
+function(salspura_timing_cases name filter)
+  if(NOT SALSPURA_SANITIZE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER ${filter} TEST_SUFFIX .timing
+      PROPERTIES LABELS timing ENVIRONMENT SALSPURA_TIMING=1 RUN_SERIAL TRUE)
   endif()
 endfunction()
 
@@ -57,8 +80,15 @@ function(salspura_library name)
 endfunction()
 
 # salspura_folder_tests(LIBS ...): every *_test.cpp of the current folder becomes a test program.
+# LABEL_IN label name...: those programs take that label instead of LABELS (or unit).
 function(salspura_folder_tests)
-  cmake_parse_arguments(F "NEEDS_DATA" "" "LIBS;LABELS;SYSTEM_LEAKS_IN;SERIAL_IN" ${ARGN})
+  cmake_parse_arguments(F "NEEDS_DATA" "" "LIBS;LABELS;SYSTEM_LEAKS_IN;SERIAL_IN;LABEL_IN" ${ARGN})
+  set(own_label "")
+  set(own_names "")
+  if(F_LABEL_IN)
+    list(POP_FRONT F_LABEL_IN own_label)
+    set(own_names ${F_LABEL_IN})
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(t ${tests})
     get_filename_component(n ${t} NAME_WE)
@@ -72,6 +102,10 @@ function(salspura_folder_tests)
     if(n IN_LIST F_SYSTEM_LEAKS_IN)
       list(APPEND flags SYSTEM_LEAKS)
     endif()
-    salspura_test(${n} SOURCES ${t} LIBS ${F_LIBS} LABELS ${F_LABELS} ${flags})
+    set(label ${F_LABELS})
+    if(n IN_LIST own_names)
+      set(label ${own_label})
+    endif()
+    salspura_test(${n} SOURCES ${t} LIBS ${F_LIBS} LABELS ${label} ${flags})
   endforeach()
 endfunction()

@@ -2,7 +2,8 @@
 # Runs the README's two commands in a fresh minimal Debian 12 root, so that a package installed
 # by hand on this machine cannot hide a missing step in scripts/setup.sh. Needs root and
 # debootstrap. Usage: scripts/fresh-root.sh [ROOT] (default /srv/salspura-fresh; it is made anew).
-# Set BASE=DIR to copy an existing minbase root instead of bootstrapping one (faster when repeated).
+# Set BASE=DIR to copy an existing minbase root instead of bootstrapping one (faster when repeated);
+# MIRROR and SECURITY_MIRROR name other archives for the root's apt sources.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-/srv/salspura-fresh}
@@ -32,9 +33,38 @@ if [ -n "${BASE:-}" ]; then
   cp -a "$BASE" "$root"
 else
   step "bootstrapping Debian 12 (minbase) into $root"
-  debootstrap --variant=minbase bookworm "$root" >"$log" 2>&1
+  debootstrap --variant=minbase bookworm "$root" ${MIRROR:-} >"$log" 2>&1
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+# The suites a fresh Debian 12 install lists: the release, its updates and the security suite,
+# so the root installs the point-release and security versions a new user gets (debootstrap
+# alone lists only the release, which would hide a build that needs the release's versions).
+# The archive is the one debootstrap used (its sources.list); the security archive sits beside it
+# (.../debian-security next to .../debian) unless SECURITY_MIRROR names it.
+mirror=${MIRROR:-$(awk '$1 == "deb" { print $2; exit }' "$root/etc/apt/sources.list" 2>/dev/null || true)}
+# A BASE root copied from an earlier run already has the deb822 file.
+[ -n "$mirror" ] || mirror=$(awk '$1 == "URIs:" { print $2; exit }' "$root/etc/apt/sources.list.d/debian.sources" 2>/dev/null || true)
+if [ -z "$mirror" ]; then
+  echo "fresh-root: cannot tell which archive the root was bootstrapped from; set MIRROR" >&2
+  exit 2
+fi
+security=${SECURITY_MIRROR:-${mirror%/}-security}
+step "apt sources: bookworm, bookworm-updates ($mirror), bookworm-security ($security)"
+rm -f "$root/etc/apt/sources.list"
+mkdir -p "$root/etc/apt/sources.list.d"
+cat >"$root/etc/apt/sources.list.d/debian.sources" <<SOURCES
+Types: deb
+URIs: $mirror
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: $security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
 # Where this machine reaches the registries through a proxy with its own certificate authority,
 # the root trusts what the host trusts, as the host's own processes do; nothing else is copied.
 extra_ca=

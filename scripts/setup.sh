@@ -7,6 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 profile=${1:-run}
 
+# console-setup-linux is read only while building (its 8x8 console font is compiled in); the
+# program needs it no more than it needs the compiler.
 run_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libmpg123-dev libkissfft-dev libmp3lame-dev libpng-dev zlib1g-dev
@@ -16,7 +18,7 @@ run_packages=(
 # for the real-terminal tests, Xvfb plus the X core fonts the window's message box draws with,
 # a sound server with a null sink, and the tools that look at pictures, sound and video.
 test_packages=(
-  clang clang-tidy git
+  clang clang-tidy git ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   tmux ffmpeg xvfb xauth xfonts-base x11-utils xterm kitty
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 ansilove imagemagick

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Builds the show for the browser into build-web/: index.html, salspura.js, salspura.wasm and
-# data/ for the page, and salspura-record.js, the offline recorder for node. libmpg123, kissfft
-# and zlib are compiled with emcc from the Debian source packages of the versions installed
+# data/ for the page, and salspura-record.js, the offline recorder for node. libmpg123 and
+# kissfft are compiled with emcc from the Debian source packages of the versions installed
 # here, fetched with apt through a private configuration into build-web/deps (kept for the next
-# run), with web/mpg123-native-order.patch and web/kissfft-native-order.patch applied. The
-# pictures and music come from the native build's data (built when missing).
+# run), with web/mpg123-native-order.patch and web/kissfft-native-order.patch applied; where the
+# installed version's source is not reachable, the release's version of it (said on screen and
+# in deps/versions.txt). The pictures and music come from the native build's data (built when
+# missing). Exit status 77: the sources cannot be fetched at all (the reason is printed and left
+# in OUT/unavailable.txt).
 # Needs the packages of `scripts/setup.sh test`: emscripten, nodejs, node-acorn, dpkg-dev, patch.
 # Usage: scripts/web.sh [OUT]   (OUT defaults to build-web in the source folder; WEB_DATA=DIR
-# takes the pictures and music from DIR instead of build/data; WEB_JOBS=N compiles N at a time)
+# takes the pictures and music from DIR instead of build/data; WEB_JOBS=N compiles N at a time;
+# WEB_SOURCES_ONLY=1 fetches and unpacks the sources and stops)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)
@@ -27,11 +31,25 @@ done
 # emcc runs its JavaScript optimiser with node, which finds acorn through NODE_PATH.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-# The sources of the very versions the native program links, so both decode the same way.
+# The sources of the very versions the native program links, so both decode the same way. A
+# point release or security update may install a version whose source the mirror does not
+# carry (the security suite's sources are often not reachable); then the release's own version
+# of the same source package is taken, and said so. When neither can be fetched the web build
+# cannot be made here: web.sh exits with 77 and leaves the reason in OUT/unavailable.txt, which
+# the web tests read to report themselves skipped rather than failed.
 source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
+binaries=(libmpg123-0 "$(dpkg-query -W -f='${Package}\n' 'libkissfft-float*' 2>/dev/null | head -n1)")
+unavailable() {
+  rm -f "$out/salspura-record.js" "$out/salspura.js" "$out/salspura.wasm"
+  printf '%s\n' "$1" >"$out/unavailable.txt"
+  echo "web: $1" >&2
+  echo "web: the WebAssembly build cannot be made on this machine (exit 77: the web tests skip)" >&2
+  exit 77
+}
 mkdir -p "$deps"
-if ! ls -d "$deps"/mpg123-*/ "$deps"/kissfft-*/ "$deps"/zlib-*/ >/dev/null 2>&1; then
-  step "fetching the Debian sources of libmpg123, kissfft and zlib into $deps"
+have_sources() { ls -d "$deps"/mpg123-*/ "$deps"/kissfft-*/ >/dev/null 2>&1; }
+if ! have_sources; then
+  step "fetching the Debian sources of libmpg123 and kissfft into $deps"
   apt_dir=$deps/apt
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d"
   for f in /etc/apt/sources.list.d/*.sources; do
@@ -42,16 +60,57 @@ if ! ls -d "$deps"/mpg123-*/ "$deps"/kissfft-*/ "$deps"/zlib-*/ >/dev/null 2>&1;
   fi
   apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
             -o "Dir::State::Lists=$apt_dir/lists")
-  apt-get "${apt_opts[@]}" update >>"$log" 2>&1 || fail "apt-get update (private source lists)"
-  wanted=("$(source_of libmpg123-0)" "$(source_of "$(dpkg-query -W -f='${Package}\n' 'libkissfft-float*' | head -n1)")"
-          "$(source_of zlib1g)")
-  # The signatures (.asc) may be missing on a mirror; the checksums in the .dsc still hold.
-  (cd "$deps" && apt-get "${apt_opts[@]}" source --download-only "${wanted[@]}" >>"$log" 2>&1) || true
-  for dsc in "$deps"/*.dsc; do
+  # Lists younger than a day are kept: a second fetch in a row needs no new download.
+  if [ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/dev/null | head -n1)" ]; then
+    apt-get "${apt_opts[@]}" update >>"$log" 2>&1 ||
+      unavailable "apt-get update with deb-src entries failed (no network or no mirror?); see $log"
+  fi
+  # The release's own suite (bookworm, not bookworm-security or bookworm-updates).
+  release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+  release=${release:-bookworm}
+  release_version() {
+    apt-cache "${apt_opts[@]}" madison "$1" 2>>"$log" |
+      awk -F'|' -v r=" $release/" '$3 ~ r && $3 ~ / Sources$/ { gsub(/ /, "", $2); print $2; exit }'
+  }
+  # apt-get source names the .dsc after the version without its epoch. A fetch counts when the
+  # .dsc and every file it lists arrived (the signature may be missing: the checksums still hold).
+  fetch() {
+    local dsc=$deps/$1_${2#*:}.dsc
+    (cd "$deps" && apt-get "${apt_opts[@]}" source --download-only "$1=$2" >>"$log" 2>&1) || true
+    [ -f "$dsc" ] || return 1
+    local f
+    for f in $(awk '/^Files:/ { on = 1; next } /^[^ ]/ { on = 0 } on && $3 !~ /\.asc$/ { print $3 }' "$dsc"); do
+      [ -f "$deps/$f" ] || { echo "web: $dsc lists $f, which did not arrive" >>"$log"; rm -f "$dsc"; return 1; }
+    done
+    chosen+=("$dsc")
+  }
+  chosen=()
+  : >"$deps/versions.txt"
+  for binary in "${binaries[@]}"; do
+    [ -n "$binary" ] || unavailable "no libkissfft-float package is installed; run scripts/setup.sh test"
+    spec=$(source_of "$binary") || unavailable "$binary is not installed; run scripts/setup.sh test"
+    name=${spec%%=*} installed=${spec#*=}
+    if fetch "$name" "$installed"; then
+      echo "$name $installed (installed)" >>"$deps/versions.txt"
+      continue
+    fi
+    fallback=$(release_version "$name")
+    if [ -n "$fallback" ] && [ "$fallback" != "$installed" ] && fetch "$name" "$fallback"; then
+      step "$name: the installed $installed has no reachable source; using $release's $fallback"
+      echo "$name $fallback ($release, installed: $installed)" >>"$deps/versions.txt"
+      continue
+    fi
+    unavailable "the Debian source of $name can be fetched neither for the installed $installed nor for $release's ${fallback:-(none listed)}"
+  done
+  for dsc in "${chosen[@]}"; do
     (cd "$deps" && dpkg-source --no-check -x "$(basename "$dsc")" >>"$log" 2>&1) || fail "unpacking $dsc"
   done
-  ls -d "$deps"/mpg123-*/ "$deps"/kissfft-*/ "$deps"/zlib-*/ >/dev/null 2>&1 || fail "fetching the sources"
+  have_sources || fail "fetching the sources"
 fi
+rm -f "$out/unavailable.txt"
+[ -f "$deps/versions.txt" ] && step "sources: $(paste -sd ';' "$deps/versions.txt" | sed 's/;/; /g')"
+# WEB_SOURCES_ONLY=1 stops here (the source fallback's own test).
+if [ -n "${WEB_SOURCES_ONLY:-}" ]; then exit 0; fi
 mpg123=$(ls -d "$deps"/mpg123-*/ | head -n1)
 # libmpg123's C decoder and kissfft's FFT with their sums in the order of Debian's amd64 builds
 # (compiled with -ffast-math), so this build decodes the music to the native program's very
@@ -102,8 +161,6 @@ if [ -f "$out/cmake/salspura.js" ]; then
   cp "$root"/web/index.html "$root"/web/salspura-page.js "$out/"
   mkdir -p "$out/data"
   cp "$data"/*.raw "$data"/dodozidi5.mp3 "$out/data/"
-  # The 8x8 VGA font of console-setup-linux, the one the window and the PNG frames draw with.
-  cp /usr/share/consolefonts/Uni2-VGA8.psf.gz "$out/data/"
   weight=$(cat "$out"/index.html "$out"/salspura-page.js "$out"/salspura.js "$out"/salspura.wasm "$out"/data/* | wc -c)
   wasm=$(wc -c <"$out/salspura.wasm")
   step "page weight $((weight / 1024)) KiB (salspura.wasm $((wasm / 1024)) KiB)"

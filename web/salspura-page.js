@@ -112,7 +112,7 @@
     printErr: (text) => console.warn(text),
   });
 
-  // The data the module reads, fetched into its /data folder; the font where the program looks.
+  // The data the module reads, fetched into its /data folder (the font is compiled in).
   async function fetchInto(path, url) {
     const response = await fetch(url);
     if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
@@ -124,10 +124,7 @@
   async function load() {
     module = await moduleReady;
     const names = module.UTF8ToString(module._salspura_data_files()).split('\n').filter((n) => n);
-    await Promise.all([
-      ...names.map((name) => fetchInto('/data/' + name, 'data/' + name)),
-      fetchInto('/usr/share/consolefonts/Uni2-VGA8.psf.gz', 'data/Uni2-VGA8.psf.gz'),
-    ]);
+    await Promise.all(names.map((name) => fetchInto('/data/' + name, 'data/' + name)));
     say('Decoding the music...');
     // Let the words reach the screen before the decode holds the thread.
     await new Promise((resolve) => setTimeout(resolve, 0));

@@ -303,7 +303,9 @@ int Viewer::run(bool fullScreen, std::string& shortMusic) {
 
 int runLiveShow(LivePlatform& port, const Options& options, std::string& shortMusic) {
     bool fullScreen = true;
-    if (options.positionals.size() < 2) {
+    if (options.fullScreen != FullScreenChoice::Ask) {
+        fullScreen = options.fullScreen == FullScreenChoice::Yes;
+    } else if (options.positionals.size() < 2) {
         const Answer answer = port.ask(kQuestion, kCaption);
         if (answer == Answer::Cancel) return 0;
         fullScreen = answer == Answer::Yes;

@@ -20,8 +20,8 @@ namespace {
 
 struct Setting {
     Setting() {
-        std::string error;
-        fontOk = loadVgaFont(kVgaFontPath, font, error);
+        font = builtInVgaFont();
+        fontOk = true;
         std::string pattern = (std::filesystem::temp_directory_path() / "salspura-capture-bench-XXXXXX").string();
         dir = mkdtemp(pattern.data());
     }

@@ -21,7 +21,7 @@ void BM_WindowPresent(benchmark::State& state) {
     }
     setenv("DISPLAY", server.display().c_str(), 1);
     std::string error;
-    auto platform = makeSdlWindowPlatform(ScriptedAudio::silent(), kVgaFontPath, error);
+    auto platform = makeSdlWindowPlatform(ScriptedAudio::silent(), error);
     if (!platform) {
         state.SkipWithError(error.c_str());
         return;

@@ -55,8 +55,8 @@ const VgaFont& font() {
     static VgaFont loaded;
     static bool ready = false;
     if (!ready) {
-        std::string error;
-        ready = loadVgaFont(kVgaFontPath, loaded, error);
+        loaded = builtInVgaFont();
+        ready = true;
     }
     return loaded;
 }

@@ -25,11 +25,6 @@ std::string musicPath(const std::string& dataDir) {
 
 std::string captureUnavailable(const std::string& format, const std::string& dataDir) {
     if (format != "cells" && format != "cast" && !drawsGlyphs(format)) return "unknown capture format '" + format + "'";
-    if (drawsGlyphs(format)) {
-        VgaFont font;
-        std::string error;
-        if (!loadVgaFont(kVgaFontPath, font, error)) return error;
-    }
     if (format != "mp4") return "";
     if (!onPath("ffmpeg")) return "the mp4 format needs ffmpeg, which is not installed (Debian package ffmpeg)";
     struct stat info {};
@@ -46,8 +41,7 @@ std::unique_ptr<FrameSink> makeCaptureSink(const std::string& format, const std:
     if (!error.empty()) return nullptr;
     if (format == "cells") return std::make_unique<CellsWriter>(dir);
     if (format == "cast") return std::make_unique<CastWriter>(dir, label);
-    VgaFont font;
-    if (!loadVgaFont(kVgaFontPath, font, error)) return nullptr;
+    const VgaFont& font = builtInVgaFont();
     if (format == "png") return std::make_unique<PngFrameWriter>(dir, font, scale);
     if (format == "xb") return std::make_unique<XbinWriter>(dir, font);
     return std::make_unique<Mp4Writer>(dir, musicPath(dataDir), font);

@@ -1,15 +1,9 @@
 #include "platform/raster/PsfFont.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace {
-
-// Console fonts are a few kilobytes; anything near this is not one.
-constexpr size_t kMaxFontBytes = 4u << 20;
 
 uint32_t le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -140,36 +134,4 @@ bool parsePsfFont(const std::vector<uint8_t>& bytes, PsfFont& font, std::string&
     }
     if (ok) finishTable(font);
     return ok;
-}
-
-bool loadPsfFont(const std::string& path, PsfFont& font, std::string& error) {
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = path + ": " + std::strerror(errno != 0 ? errno : ENOENT);
-        return false;
-    }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[16384];
-    int n = 0;
-    while ((n = gzread(file, chunk, sizeof chunk)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (bytes.size() > kMaxFontBytes) break;
-    }
-    int zerr = Z_OK;
-    const char* message = n < 0 ? gzerror(file, &zerr) : nullptr;
-    const std::string readError = message != nullptr ? message : "";
-    gzclose(file);
-    if (n < 0) {
-        error = path + ": cannot be read: " + readError;
-        return false;
-    }
-    if (bytes.size() > kMaxFontBytes) {
-        error = path + ": too large for a console font";
-        return false;
-    }
-    if (!parsePsfFont(bytes, font, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
 }

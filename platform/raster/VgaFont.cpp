@@ -1,7 +1,5 @@
 #include "platform/raster/VgaFont.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "cells/Cp437.h"
@@ -57,21 +55,6 @@ bool buildVgaFont(const PsfFont& psf, VgaFont& font, std::string& error) {
                 std::memset(font.glyphs[ch], 0, 8);
             font.source[ch] = VgaFont::Source::Replacement;
         }
-    }
-    return true;
-}
-
-bool loadVgaFont(const std::string& path, VgaFont& font, std::string& error) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        error = "the VGA 8x8 font " + path + " is missing (install the " + kVgaFontPackage + " package)";
-        return false;
-    }
-    PsfFont psf;
-    if (!loadPsfFont(path, psf, error)) return false;
-    if (!buildVgaFont(psf, font, error)) {
-        error = path + ": " + error;
-        return false;
     }
     return true;
 }

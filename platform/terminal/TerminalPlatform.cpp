@@ -215,10 +215,9 @@ void TerminalPlatform::open(bool fullScreen) {
     protocol = setup.linuxConsole ? PixelProtocol::None : protocolOf(findings);
     chooseColourDepth();
     if (setup.fit != FitMode::Cells) {
-        std::string error;
-        fontReady = loadVgaFont(setup.fontPath, font, error);
-        if (!fontReady) heldNotices.push_back("The picture cannot be fitted to the terminal: " + error + "\n");
-        if (fontReady) fitted.setFont(&font);
+        font = builtInVgaFont();
+        fontReady = true;
+        fitted.setFont(&font);
     }
     keys.releasesReported = kittyOffered;
     modes.title = kTitle;

@@ -20,7 +20,6 @@ struct TerminalSetup {
     bool watchSignals = true;
     FitMode fit = FitMode::Auto;
     ColourMode colours = ColourMode::Auto;
-    std::string fontPath = kVgaFontPath;
     // Tests: the cell size in pixels to assume when the terminal reports none (0: none).
     int assumedCellWidth = 0;
     int assumedCellHeight = 0;

@@ -12,11 +12,6 @@ std::string captureUnavailable(const std::string& format, const std::string&) {
     if (format == "png" || format == "mp4")
         return "the " + format + " format is not part of the WebAssembly recorder; use the native program for it";
     if (format != "cells" && format != "cast" && format != "xb") return "unknown capture format '" + format + "'";
-    if (format == "xb") {
-        VgaFont font;
-        std::string error;
-        if (!loadVgaFont(kVgaFontPath, font, error)) return error;
-    }
     return "";
 }
 
@@ -26,9 +21,7 @@ std::unique_ptr<FrameSink> makeCaptureSink(const std::string& format, const std:
     if (!error.empty()) return nullptr;
     if (format == "cells") return std::make_unique<CellsWriter>(dir);
     if (format == "cast") return std::make_unique<CastWriter>(dir, label);
-    VgaFont font;
-    if (!loadVgaFont(kVgaFontPath, font, error)) return nullptr;
-    return std::make_unique<XbinWriter>(dir, font);
+    return std::make_unique<XbinWriter>(dir, builtInVgaFont());
 }
 
 int64_t captureBytesPerFrame(const std::string& format, int) {

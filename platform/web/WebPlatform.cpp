@@ -27,19 +27,9 @@ int16_t PageKeys::state(int key) {
 
 namespace {
 
-// The font is read once; the page has written it where the native program finds it.
+// The font is compiled in, as in the native program.
 const VgaFont* pageFont() {
-    static VgaFont font;
-    static bool loaded = false;
-    if (!loaded) {
-        std::string error;
-        if (!loadVgaFont(kVgaFontPath, font, error)) {
-            EM_ASM({ Module.salspuraNotice(UTF8ToString($0)); }, error.c_str());
-            return nullptr;
-        }
-        loaded = true;
-    }
-    return &font;
+    return &builtInVgaFont();
 }
 
 // The VGA colours as canvas pixels: R, G, B, A bytes in memory, a little-endian word ABGR.

@@ -277,9 +277,8 @@ void SdlWindowPlatform::pumpEvents() {
 }
 
 std::unique_ptr<SdlWindowPlatform> makeSdlWindowPlatform(std::unique_ptr<AudioService> audio,
-                                                         const std::string& fontPath, std::string& error) {
-    VgaFont font;
-    if (!loadVgaFont(fontPath, font, error)) return nullptr;
+                                                         std::string& error) {
+    const VgaFont& font = builtInVgaFont();
     // The show's signal watch answers Ctrl+C and the rest, not SDL's quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // X11 when only X11 is named: SDL would try Wayland first and fail noisily.

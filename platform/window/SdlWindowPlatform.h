@@ -58,7 +58,6 @@ public:
     bool closeRequested = false;
 };
 
-// The platform with the font read from fontPath; nullptr with error set when the font cannot
-// be read or no window can be opened on this display. The audio service is dropped on failure.
-std::unique_ptr<SdlWindowPlatform> makeSdlWindowPlatform(std::unique_ptr<AudioService> audio,
-                                                         const std::string& fontPath, std::string& error);
+// The platform drawing with the compiled-in font; nullptr with error set when no window can be
+// opened on this display. The audio service is dropped on failure.
+std::unique_ptr<SdlWindowPlatform> makeSdlWindowPlatform(std::unique_ptr<AudioService> audio, std::string& error);

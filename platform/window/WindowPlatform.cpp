@@ -4,5 +4,5 @@
 #include "platform/window/SdlWindowPlatform.h"
 
 std::unique_ptr<LivePlatform> makeWindowPlatform(std::unique_ptr<AudioService> audio, std::string& error) {
-    return makeSdlWindowPlatform(std::move(audio), kVgaFontPath, error);
+    return makeSdlWindowPlatform(std::move(audio), error);
 }

@@ -83,48 +83,63 @@ TEST(CommandLine, DefaultsMatchTheLiveShow) {
     EXPECT_EQ(o.formats, std::vector<std::string>{"cells"});
 }
 
+// Each bad value names what is wrong. The recording's options are given with --record, so
+// that it is their own check that refuses the value, not the rule that they need a recording.
 TEST(CommandLine, UsageErrorsAreReported) {
-    const std::vector<std::vector<const char*>> bad = {
-        {"--bogus"},
-        {"--display", "tv"},
-        {"--data"},
-        {"--frames", "5:5"},
-        {"--frames", "x"},
-        {"--frames", "-1:4"},
-        {"--format", "gif"},
-        {"--tick0", "-1"},
-        {"--tick0", "4294967296"},
-        {"--start-beat", "abc"},
-        {"--mute=yes"},
-        {"--scale", "0"},
-        {"--record"},
-        {"--seed", "1e3"},
+    const struct {
+        std::vector<const char*> words;
+        const char* says;
+    } cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--display", "tv"}, "--display takes auto, terminal or window, not 'tv'"},
+        {{"--data"}, "option --data needs a value"},
+        {{"--data="}, "--data needs a folder"},
+        {{"--start-beat", "abc"}, "--start-beat takes a beat from 0 to 600"},
+        {{"--start-beat", "601"}, "not '601'"},
+        {{"--mute=yes"}, "option --mute takes no value"},
+        {{"--record"}, "option --record needs a value"},
+        {{"--record="}, "--record needs a folder"},
+        {{"--export-art="}, "--export-art needs a folder"},
+        {{"--record", "x", "--frames", "5:5"}, "--frames takes A:B"},
+        {{"--record", "x", "--frames", "x"}, "--frames takes A:B"},
+        {{"--record", "x", "--frames", "-1:4"}, "--frames takes A:B"},
+        {{"--record", "x", "--format", "gif"}, "unknown format 'gif'"},
+        {{"--record", "x", "--format", "png,"}, "unknown format ''"},
+        {{"--record", "x", "--tick0", "-1"}, "--tick0 takes a number from 0 to 4294967295, not '-1'"},
+        {{"--record", "x", "--tick0", "4294967296"}, "not '4294967296'"},
+        {{"--record", "x", "--scale", "0"}, "--scale takes 1 to 8, not '0'"},
+        {{"--record", "x", "--scale", "9"}, "not '9'"},
+        {{"--record", "x", "--seed", "1e3"}, "--seed takes a whole number, not '1e3'"},
+        {{"--record", "x", "--seed", ""}, "not ''"},
         // Frame numbers are plain digits.
-        {"--record", "x", "--frames", " 1:5"},
-        {"--record", "x", "--frames", "+1:5"},
-        {"--record", "x", "--frames", "1: 5"},
-        {"--record", "x", "--frames", "1:5 "},
-        {"--record", "x", "--frames", "0x1:5"},
-        {"--record", "x", "--frames", ":5"},
-        // Recording options without a recording, and a start beat with one.
-        {"--frames", "1:2"},
-        {"--keys", "F5@1"},
-        {"--format", "png"},
-        {"--record", "x", "--start-beat", "3"},
+        {{"--record", "x", "--frames", " 1:5"}, "not ' 1:5'"},
+        {{"--record", "x", "--frames", "+1:5"}, "not '+1:5'"},
+        {{"--record", "x", "--frames", "1: 5"}, "not '1: 5'"},
+        {{"--record", "x", "--frames", "1:5 "}, "not '1:5 '"},
+        {{"--record", "x", "--frames", "0x1:5"}, "not '0x1:5'"},
+        {{"--record", "x", "--frames", ":5"}, "not ':5'"},
+        // Recording options without a recording, and live options with one.
+        {{"--frames", "1:2"}, "--frames only applies with --record DIR"},
+        {{"--keys", "F5@1"}, "--keys only applies with --record DIR"},
+        {{"--format", "png"}, "--format only applies with --record DIR"},
+        {{"--seed", "3"}, "--seed only applies with --record DIR"},
+        {{"--record", "x", "--start-beat", "3"}, "--start-beat applies to the live show only"},
         // Terminal choices: known words only, and not for a recording.
-        {"--fit", "big"},
-        {"--fit"},
-        {"--colours", "24bit"},
-        {"--colours", "VGA"},
-        {"--record", "x", "--fit", "blocks"},
-        {"--record", "x", "--colours", "vga"},
+        {{"--fit", "big"}, "--fit takes auto, cells, wide, blocks or pixels, not 'big'"},
+        {{"--full-screen", "maybe"}, "--full-screen takes yes or no, not 'maybe'"},
+        {{"--fit"}, "option --fit needs a value"},
+        {{"--colours", "24bit"}, "not '24bit'"},
+        {{"--colours", "VGA"}, "not 'VGA'"},
+        {{"--record", "x", "--fit", "blocks"}, "--fit applies to the show in a terminal only"},
+        {{"--record", "x", "--colours", "vga"}, "--colours applies to the show in a terminal only"},
     };
-    for (const auto& words : bad) {
+    for (const auto& c : cases) {
         bool ok = true;
         std::string error;
-        parse(words, ok, error);
-        EXPECT_FALSE(ok) << words[0];
-        EXPECT_FALSE(error.empty()) << words[0];
+        parse(c.words, ok, error);
+        const std::string words = ::testing::PrintToString(c.words);
+        EXPECT_FALSE(ok) << words;
+        EXPECT_NE(error.find(c.says), std::string::npos) << words << ": " << error;
     }
 }
 
@@ -140,6 +155,7 @@ TEST(CommandLine, TerminalFitAndColours) {
         {{"--colours", "256", "--fit", "cells"}, FitMode::Cells, ColourMode::Ansi256},
         {{"--colours", "truecolor"}, FitMode::Auto, ColourMode::TrueColour},
         {{"--colours", "16"}, FitMode::Auto, ColourMode::Ansi16},
+        {{"--fit", "wide"}, FitMode::Wide, ColourMode::Auto},
     };
     for (const auto& c : cases) {
         bool ok = false;
@@ -148,6 +164,24 @@ TEST(CommandLine, TerminalFitAndColours) {
         ASSERT_TRUE(ok) << error;
         EXPECT_EQ(o.fit, c.fit);
         EXPECT_EQ(o.colours, c.colours);
+    }
+    // The start-up question answered either way, positional arguments or not.
+    const struct {
+        std::vector<const char*> words;
+        FullScreenChoice choice;
+        size_t positionals;
+    } answers[] = {
+        {{}, FullScreenChoice::Ask, 0},
+        {{"--full-screen", "no", "3", "x"}, FullScreenChoice::No, 2},
+        {{"--full-screen=yes", "2"}, FullScreenChoice::Yes, 1},
+    };
+    for (const auto& a : answers) {
+        bool ok = false;
+        std::string error;
+        const Options o = parse(a.words, ok, error);
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(o.fullScreen, a.choice);
+        EXPECT_EQ(o.positionals.size(), a.positionals);
     }
 }
 

@@ -16,89 +16,30 @@
 #include <thread>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TmuxSession.h"
+#include "tests/support/Waiting.h"
 
 namespace {
 
 const std::string kProgram = std::string(SALSPURA_BINARY_DIR) + "/app/salspura";
 const std::string kData = SALSPURA_DATA_DIR;
 
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return out + "'";
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-bool waitFor(const std::function<bool()>& condition, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
-}
-
-void pause(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// One tmux server of our own (its own socket), one 80x50 pane.
-class Tmux {
+// The pane as the viewer sees it: 80x50, the program's exit status kept.
+class Tmux : public TmuxSession {
 public:
-    explicit Tmux(const std::string& command) {
-        static int serial = 0;
-        name_ = "salspura-watch-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-        dir_ = "/tmp/" + name_;
-        run("mkdir -p " + quote(dir_));
-        std::ofstream(dir_ + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n"
-                                              "set -g default-terminal tmux-256color\n";
-        const std::string withStatus = command + "; echo $? > " + quote(dir_ + "/status") + "; sleep 60";
-        run(tmux("-f " + quote(dir_ + "/tmux.conf") + " new-session -d -s show -x 80 -y 50 " +
-                 quote("sh -c " + quote(withStatus))));
-    }
-    // The program's exit status once it has ended, else "".
-    std::string status() {
-        std::ifstream in(dir_ + "/status");
-        std::string text;
-        std::getline(in, text);
-        return text;
-    }
-    // The pane with its colours, to tell frames apart that only differ there.
-    std::string styled() { return run(tmux("capture-pane -p -e -t show")); }
-    ~Tmux() {
-        run(tmux("kill-server") + " 2>/dev/null");
-        run("rm -rf " + quote(dir_));
-    }
-    std::string capture() { return run(tmux("capture-pane -p -t show")); }
-    std::string topRow() {
-        const std::string screen = capture();
-        return screen.substr(0, screen.find('\n'));
-    }
-    std::string format(const std::string& f) {
-        std::string out = run(tmux("display-message -p -t show " + quote(f)));
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
-    }
-    void keys(const std::string& k) { run(tmux("send-keys -t show " + k)); }
-
-private:
-    std::string tmux(const std::string& args) const { return "LC_ALL=C.UTF-8 tmux -L " + name_ + " " + args; }
-    std::string name_;
-    std::string dir_;
+    explicit Tmux(const std::string& command) : TmuxSession(80, 50, command, true) {}
 };
 
+// Some of the show is on the pane (not the start-up wait's black).
+bool drawing(Tmux& t) {
+    for (char ch : t.capture())
+        if (ch != ' ' && ch != '\n' && ch != '$') return true;
+    return false;
+}
+
 std::string showCommand(const std::string& options) {
-    return "env TERM=tmux-256color LANG=C.UTF-8 " + quote(kProgram) + " --data " + quote(kData) + " --mute " + options +
+    return "env TERM=tmux-256color LANG=C.UTF-8 " + shellQuote(kProgram) + " --data " + shellQuote(kData) + " --mute " + options +
            " 0 x";
 }
 
@@ -149,14 +90,15 @@ protected:
 
 TEST_F(Watch, SpacePausesEverythingAndResumes) {
     Tmux t(showCommand("--scene dancers"));
-    pause(2500);
+    ASSERT_TRUE(waitFor([&] { return drawing(t); }, 30)) << t.capture();
     const Hud paused = pressAndRead(t, "Space", [](const Hud& h) { return h.paused; });
     ASSERT_TRUE(paused.paused) << paused.line;
     EXPECT_EQ(paused.scene, 400) << paused.line;
-    pause(300);
+    // Nothing may change while paused: this looks twice, a while apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string first = t.styled();
     const Hud firstHud = readHud(t.topRow());
-    pause(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const std::string second = t.styled();
     EXPECT_TRUE(first == second) << "the picture moved while paused";
     EXPECT_EQ(readHud(t.topRow()).musicS, firstHud.musicS);
@@ -164,9 +106,14 @@ TEST_F(Watch, SpacePausesEverythingAndResumes) {
 
     const Hud resumed = pressAndRead(t, "Space", [](const Hud& h) { return !h.paused; });
     ASSERT_FALSE(resumed.paused) << resumed.line;
-    pause(1500);
-    const Hud later = readHud(t.topRow());
-    EXPECT_GT(later.beat, paused.beat + 2) << later.line;
+    Hud later;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            later = readHud(t.topRow());
+            return later.beat > paused.beat + 2;
+        },
+        20))
+        << later.line;
     EXPECT_FALSE(t.styled() == second);
     t.keys("q");
     EXPECT_TRUE(waitFor([&] { return !t.status().empty(); }, 10));
@@ -209,17 +156,18 @@ TEST_F(Watch, CtrlZThenFgResumesOnTheSameBeat) {
     if (std::system("bash --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
     Tmux t("env PS1='$ ' bash --norc --noprofile -i");
     ASSERT_TRUE(waitFor([&] { return t.capture().find('$') != std::string::npos; }, 10));
-    t.keys(quote(showCommand("--scene strip")) + " Enter");
+    t.keys(shellQuote(showCommand("--scene strip")) + " Enter");
     ASSERT_TRUE(
         waitFor([&] { return readHud(t.topRow()).beat < 0 && t.capture().find('$') == std::string::npos; }, 20));
-    pause(1000);
+    ASSERT_TRUE(waitFor([&] { return drawing(t); }, 30)) << t.capture();
     // h keeps the line on.
     const Hud before = pressAndRead(t, "h", [](const Hud&) { return true; });
     ASSERT_GE(before.beat, 178) << before.line;
     t.keys("C-z");
     ASSERT_TRUE(waitFor([&] { return t.capture().find("Stopped") != std::string::npos; }, 10)) << t.capture();
     const Hud stoppedAt = before;
-    pause(3000);
+    // Time passes while stopped; the show must not count it.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     t.keys("fg Enter");
     Hud after;
     ASSERT_TRUE(waitFor(
@@ -264,7 +212,8 @@ TEST_F(Watch, LoopStartsAgainTenSecondsIntoTheEndScreen) {
 // Without --frames a recording holds the whole music: it runs until the music time reaches the
 // file's length (where it then holds) and one second of frames beyond.
 TEST(DefaultRecording, CoversTheMusic) {
-    const std::string dir = "/tmp/salspura-watch-default-" + std::to_string(getpid());
+    const ScratchDir scratch("watch-default");
+    const std::string dir = scratch.path();
     std::string output;
     ASSERT_EQ(runToEnd({kProgram, "--data", kData, "--record", dir}, {}, 120000, &output), 0) << output;
     std::ifstream states(dir + "/states.tsv");
@@ -275,7 +224,6 @@ TEST(DefaultRecording, CoversTheMusic) {
         lastMs = ms;
         ++frames;
     }
-    run("rm -rf " + quote(dir));
     // The generated music runs about three minutes; the show's own end is at 167 s.
     EXPECT_GT(lastMs, 170000);
     EXPECT_GE(int64_t{frames} * 20, lastMs);
@@ -299,7 +247,8 @@ TEST(ListScenes, MatchesTheStatesARecordingWrites) {
     }
     ASSERT_EQ(beats.size(), 14u) << listing;
 
-    const std::string dir = "/tmp/salspura-watch-list-" + std::to_string(getpid());
+    const ScratchDir scratch("watch-list");
+    const std::string dir = scratch.path();
     std::string output;
     ASSERT_EQ(runToEnd({kProgram, "--data", kData, "--record", dir, "--frames", "0:8400"}, {}, 120000, &output), 0)
         << output;
@@ -317,7 +266,6 @@ TEST(ListScenes, MatchesTheStatesARecordingWrites) {
         }
         previousMs = ms;
     }
-    run("rm -rf " + quote(dir));
     // State 0 only sets the fire up and hands over to state 1 within the first frame.
     ASSERT_EQ(firstMs.size(), beats.size() - 1);
     for (const auto& [s, first] : firstMs) {
@@ -342,7 +290,8 @@ TEST(ListScenes, ABadSceneIsAUsageError) {
 
 // A recording has no viewer: the viewer's keys pressed through the key script change no byte.
 TEST(ViewerKeys, LeaveARecordingAlone) {
-    const std::string dir = "/tmp/salspura-watch-keys-" + std::to_string(getpid());
+    const ScratchDir scratch("watch-keys");
+    const std::string dir = scratch.path();
     const std::string frames = "2500:2800";
     std::string output;
     ASSERT_EQ(
@@ -362,7 +311,6 @@ TEST(ViewerKeys, LeaveARecordingAlone) {
         EXPECT_FALSE(plain.empty()) << file;
         EXPECT_TRUE(plain == readWholeFile(dir + "/keys/" + file)) << file << " differs";
     }
-    run("rm -rf " + quote(dir));
 }
 
 }  // namespace

@@ -241,7 +241,9 @@ TEST_F(PulseTest, TheMusicComesOutAndThePositionMatchesWhatIsHeard) {
     ASSERT_GT(counted, 100);
     std::printf("recorded %zu frames, music at %lld, score %.4f, mean error %.2f ms, worst %.2f ms over %d polls\n",
                 recorded.size(), static_cast<long long>(lag), score, sum / counted, worst, counted);
-    EXPECT_LE(worst, 30.0);
+    // A wall-clock bound: a busy machine's scheduler alone can break it, so it is checked only in
+    // this case's `timing` registration (ctest -L timing), which sets SALSPURA_TIMING.
+    if (std::getenv("SALSPURA_TIMING") != nullptr) EXPECT_LE(worst, 30.0);
 }
 
 TEST_F(PulseTest, ALostServerLeavesTheShowRunningSilently) {

@@ -60,6 +60,8 @@ const std::array<Case, 3> kCases{{
 class WebRecord : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
+        const std::string unavailable = slurp(fs::path(SALSPURA_WEB_DIR) / "unavailable.txt");
+        if (!unavailable.empty()) GTEST_SKIP() << "scripts/web.sh could not build here: " << unavailable;
         if (access(kWasm.c_str(), R_OK) != 0)
             GTEST_SKIP() << kWasm << " was not built: the WebAssembly tests need emscripten and node "
                          << "(scripts/setup.sh test installs them; scripts/web.sh builds it)";

@@ -96,9 +96,7 @@ TEST_F(Capture, EveryFormatShowsTheCellsItRecorded) {
     const Recording rec = readRecording(dir);
     ASSERT_EQ(rec.cells.size(), 40u);
     ASSERT_EQ(rec.index.size(), 40u);
-    VgaFont font;
-    std::string error;
-    ASSERT_TRUE(loadVgaFont(kVgaFontPath, font, error)) << error;
+    const VgaFont& font = builtInVgaFont();
 
     for (size_t f = 0; f < rec.cells.size(); ++f) {
         const uint16_t* cells = rec.cells[f].data();

@@ -40,8 +40,7 @@ protected:
     void SetUp() override {
         if (runToEnd({"sh", "-c", "command -v ffmpeg && command -v ffprobe"}, {}, 10000) != 0)
             GTEST_SKIP() << "ffmpeg is not installed";
-        std::string error;
-        if (!loadVgaFont(kVgaFontPath, font, error)) GTEST_SKIP() << error;
+        font = builtInVgaFont();
         dir = "/tmp/salspura-mp4-test-" + std::to_string(getpid());
         std::filesystem::create_directories(dir);
         // Two seconds of music: 440 Hz, then 880 Hz.

@@ -21,8 +21,7 @@ constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000,
 class PngFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        if (!loadVgaFont(kVgaFontPath, font, error)) GTEST_SKIP() << error;
+        font = builtInVgaFont();
         dir = "/tmp/salspura-png-test-" + std::to_string(getpid());
         std::filesystem::create_directories(dir);
     }

@@ -279,6 +279,16 @@ TEST_F(InstalledVgaFont, OnlyAFewCharactersNeedStandIns) {
     for (int ch : standIns) EXPECT_EQ(font.source[ch], VgaFont::Source::BuiltIn) << ch;
 }
 
+// What the program draws with is the installed font compiled in, glyph for glyph and with the
+// same stand-ins, so pictures stay as they were when the font was read at run time.
+TEST_F(InstalledVgaFont, CompiledInFontIsTheInstalledOne) {
+    const VgaFont& built = builtInVgaFont();
+    for (int ch = 0; ch < 256; ++ch) {
+        EXPECT_EQ(std::memcmp(built.glyphs[ch], font.glyphs[ch], 8), 0) << ch;
+        EXPECT_EQ(built.source[ch], font.source[ch]) << ch;
+    }
+}
+
 TEST(VgaFontFile, MissingFontNamesThePackage) {
     VgaFont font;
     std::string error;

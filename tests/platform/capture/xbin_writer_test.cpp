@@ -44,8 +44,7 @@ bool parseXbin(const std::string& bytes, XbinFile& x) {
 class XbinFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        if (!loadVgaFont(kVgaFontPath, font, error)) GTEST_SKIP() << error;
+        font = builtInVgaFont();
         dir = "/tmp/salspura-xb-test-" + std::to_string(getpid());
         std::filesystem::create_directories(dir);
     }

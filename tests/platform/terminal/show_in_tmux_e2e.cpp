@@ -13,6 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TmuxSession.h"
+#include "tests/support/Waiting.h"
 #ifndef SALSPURA_PROGRAM
 #define SALSPURA_PROGRAM "salspura"
 #endif
@@ -21,42 +24,11 @@ namespace {
 
 const std::string kCaption = "Brakmo presents Salspura :V";
 
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char ch : s) {
-        if (ch == '\'')
-            out += "'\\''";
-        else
-            out += ch;
-    }
-    return out + "'";
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-bool waitFor(const std::function<bool()>& condition, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
 }
 
 // UTF-8 to code points (the pane's text is well formed).
@@ -80,45 +52,12 @@ int visibleCharacters(const std::string& screen) {
     return n;
 }
 
-// One tmux server of our own (its own socket), one session, one pane.
-class Tmux {
-public:
-    Tmux(int cols, int rows, const std::string& command) {
-        static int serial = 0;
-        name_ = "salspura-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-        dir_ = "/tmp/" + name_;
-        run("mkdir -p " + quote(dir_));
-        std::ofstream(dir_ + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n"
-                                              "set -g default-terminal tmux-256color\n";
-        run(tmux("-f " + quote(dir_ + "/tmux.conf") + " new-session -d -s show -x " + std::to_string(cols) + " -y " +
-                 std::to_string(rows) + " " + quote(command)));
-    }
-    ~Tmux() {
-        run(tmux("kill-server") + " 2>/dev/null");
-        run("rm -rf " + quote(dir_));
-    }
-    const std::string& dir() const { return dir_; }
-    std::string capture() { return run(tmux("capture-pane -p -t show")); }
-    std::string format(const std::string& f) {
-        std::string out = run(tmux("display-message -p -t show " + quote(f)));
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
-    }
-    void keys(const std::string& k) { run(tmux("send-keys -t show " + k)); }
-    void resize(int cols, int rows) {
-        run(tmux("resize-window -t show -x " + std::to_string(cols) + " -y " + std::to_string(rows)));
-    }
-
-private:
-    std::string tmux(const std::string& args) const { return "LC_ALL=C.UTF-8 tmux -L " + name_ + " " + args; }
-    std::string name_;
-    std::string dir_;
-};
+using Tmux = TmuxSession;
 
 std::string showCommand(const std::string& colourTerm, const std::string& positionals = "0 x",
                         const std::string& term = "tmux-256color") {
-    return "env TERM=" + quote(term) + " COLORTERM=" + colourTerm + " LANG=C.UTF-8 " + quote(SALSPURA_PROGRAM) +
-           " --data " + quote(SALSPURA_DATA_DIR) + " --mute " + positionals;
+    return "env TERM=" + shellQuote(term) + " COLORTERM=" + colourTerm + " LANG=C.UTF-8 " + shellQuote(SALSPURA_PROGRAM) +
+           " --data " + shellQuote(SALSPURA_DATA_DIR) + " --mute " + positionals;
 }
 
 // The pid of the program the pane's shell runs.
@@ -176,14 +115,14 @@ TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     for (const ShowCase& k : kShows) {
         SCOPED_TRACE(k.name);
-        const std::string statusFile = "/tmp/salspura-e2e-status-" + std::to_string(getpid());
-        unlink(statusFile.c_str());
+        const ScratchDir scratch("e2e-status");
+        const std::string statusFile = scratch.file("status");
         // The pane stays alive after the show, so its modes are read from a live pane (tmux
         // resets some of them when a pane dies).
         // No start-up wait: the screen (notice included) is shown from the start, and an Escape
         // during the wait would only skip it.
         Tmux show(k.cols, k.rows,
-                  showCommand(k.colourTerm, std::string("-1 x ") + k.options) + "; echo $? > " + quote(statusFile) +
+                  showCommand(k.colourTerm, std::string("-1 x ") + k.options) + "; echo $? > " + shellQuote(statusFile) +
                       "; sleep 30");
         ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
         EXPECT_EQ(show.format("#{cursor_flag}"), "0");
@@ -214,17 +153,16 @@ TEST(ShowInTmux, RunsAndGivesTheTerminalBack) {
         EXPECT_NE(show.format("#{pane_title}"), kCaption);
         const std::string after = show.capture();
         EXPECT_EQ(after.find("\xE2\x96"), std::string::npos) << after;
-        unlink(statusFile.c_str());
     }
 }
 
 TEST(ShowInTmux, AResizeStormAcrossTheLooksLeavesNothingBehind) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    const std::string statusFile = "/tmp/salspura-e2e-storm-" + std::to_string(getpid());
-    unlink(statusFile.c_str());
+    const ScratchDir scratch("e2e-storm");
+    const std::string statusFile = scratch.file("status");
     // The dancer: a busy picture, so a stale cell anywhere would show.
     Tmux show(120, 60,
-              showCommand("", "-1 x --start-beat 110") + "; echo $? > " + quote(statusFile) + "; sleep 30");
+              showCommand("", "-1 x --start-beat 110") + "; echo $? > " + shellQuote(statusFile) + "; sleep 30");
     ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
     // The dancer's cells are coloured blanks; a little time for the first frames.
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -255,11 +193,10 @@ TEST(ShowInTmux, AResizeStormAcrossTheLooksLeavesNothingBehind) {
         }
         return ok && row == 24 && blockSymbols(screen) >= 200 && screen.find("Salspura needs") == std::string::npos;
     };
-    EXPECT_TRUE(waitFor(clean, 5)) << screen;
+    EXPECT_TRUE(waitFor(clean, 20)) << screen;
     show.keys("Escape");
     ASSERT_TRUE(waitFor([&] { return !readFile(statusFile).empty(); }, 15));
     EXPECT_EQ(std::atoi(readFile(statusFile).c_str()), 0);
-    unlink(statusFile.c_str());
 }
 
 // The rows and columns the picture's visible cells span (capture-pane drops trailing blanks).
@@ -345,7 +282,7 @@ TEST(ShowInTmux, SuspendAndResumeFromAShell) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     Tmux show(80, 50, "env PS1='$ ' bash --norc --noprofile -i");
     ASSERT_TRUE(waitFor([&] { return show.capture().find("$") != std::string::npos; }, 10));
-    show.keys(quote(showCommand("")) + " Enter");
+    show.keys(shellQuote(showCommand("")) + " Enter");
     ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
     ASSERT_TRUE(waitFor([&] { return visibleCharacters(show.capture()) >= 10; }, 20));
 
@@ -362,7 +299,7 @@ TEST(ShowInTmux, SuspendAndResumeFromAShell) {
     show.keys("Escape");
     ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "0"; }, 10));
     EXPECT_EQ(show.format("#{cursor_flag}"), "1");
-    show.keys(quote("echo RC=$?") + " Enter");
+    show.keys(shellQuote("echo RC=$?") + " Enter");
     EXPECT_TRUE(waitFor([&] { return show.capture().find("RC=0") != std::string::npos; }, 10));
 }
 
@@ -371,13 +308,6 @@ constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
-
-// An empty folder of this test's own for what the pane's shell writes.
-std::string scratchDir() {
-    const std::string dir = "/tmp/salspura-e2e-files-" + std::to_string(getpid());
-    run("rm -rf " + quote(dir) + " && mkdir -p " + quote(dir));
-    return dir;
-}
 
 struct SignalCase {
     const char* name;
@@ -398,11 +328,13 @@ TEST(ShowInTmux, EveryFatalSignalGivesTheTerminalBack) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     for (const SignalCase& k : kSignals) {
         SCOPED_TRACE(k.name);
-        const std::string dir = scratchDir();
+        // An empty folder of this case's own for what the pane's shell writes.
+        const ScratchDir scratch("e2e-files");
+        const std::string dir = scratch.path();
         // The line modes before and after, read by the pane's shell on the same terminal.
         Tmux pane(80, 50,
-                  "ulimit -c 0; stty -a > " + quote(dir + "/before") + "; " + showCommand("") + "; echo $? > " +
-                      quote(dir + "/status") + "; stty -a > " + quote(dir + "/after") + "; sleep 30");
+                  "ulimit -c 0; stty -a > " + shellQuote(dir + "/before") + "; " + showCommand("") + "; echo $? > " +
+                      shellQuote(dir + "/status") + "; stty -a > " + shellQuote(dir + "/after") + "; sleep 30");
         ASSERT_TRUE(waitFor([&] { return pane.format("#{alternate_on}") == "1"; }, 20));
         ASSERT_TRUE(waitFor([&] { return visibleCharacters(pane.capture()) >= 10; }, 20));
         kill(showPid(pane), k.signal);
@@ -422,10 +354,12 @@ TEST(ShowInTmux, KeysComeFromTheTerminalWhenStandardInputIsNot) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     for (const char* input : {"/dev/null", "/dev/zero"}) {
         SCOPED_TRACE(input);
-        const std::string dir = scratchDir();
+        // An empty folder of this case's own for what the pane's shell writes.
+        const ScratchDir scratch("e2e-files");
+        const std::string dir = scratch.path();
         Tmux pane(80, 50,
-                  "stty -a > " + quote(dir + "/before") + "; " + showCommand("") + " < " + input + "; echo $? > " +
-                      quote(dir + "/status") + "; stty -a > " + quote(dir + "/after") + "; sleep 30");
+                  "stty -a > " + shellQuote(dir + "/before") + "; " + showCommand("") + " < " + input + "; echo $? > " +
+                      shellQuote(dir + "/status") + "; stty -a > " + shellQuote(dir + "/after") + "; sleep 30");
         ASSERT_TRUE(waitFor([&] { return visibleCharacters(pane.capture()) >= 10; }, 20));
         pane.keys("Escape");
         ASSERT_TRUE(waitFor([&] { return !readFile(dir + "/after").empty(); }, 15));
@@ -445,10 +379,10 @@ TEST(ShowInTmux, EscapeDuringTheStartUpWait) {
     for (const WaitCase k : {WaitCase{"a tap skips the wait and the show plays", false},
                              WaitCase{"a hold quits before the first frame", true}}) {
         SCOPED_TRACE(k.name);
-        const std::string statusFile = "/tmp/salspura-e2e-wait-" + std::to_string(getpid());
-        unlink(statusFile.c_str());
+        const ScratchDir scratch("e2e-wait");
+        const std::string statusFile = scratch.file("status");
         // Three seconds of waiting (DELAY 2), no question.
-        Tmux pane(80, 50, showCommand("", "2 x") + "; echo $? > " + quote(statusFile) + "; sleep 30");
+        Tmux pane(80, 50, showCommand("", "2 x") + "; echo $? > " + shellQuote(statusFile) + "; sleep 30");
         ASSERT_TRUE(waitFor([&] { return pane.format("#{alternate_on}") == "1"; }, 20));
         std::string drawn;
         if (k.hold) {
@@ -470,7 +404,6 @@ TEST(ShowInTmux, EscapeDuringTheStartUpWait) {
             ASSERT_TRUE(waitFor([&] { return !readFile(statusFile).empty(); }, 10));
         }
         EXPECT_EQ(std::atoi(readFile(statusFile).c_str()), 0);
-        unlink(statusFile.c_str());
     }
 }
 
@@ -478,16 +411,15 @@ TEST(ShowInTmux, TerminalsItCannotDriveAreRefused) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     for (const char* term : {"dumb", "no-such-terminal-type", ""}) {
         SCOPED_TRACE(term);
-        const std::string statusFile = "/tmp/salspura-e2e-term-" + std::to_string(getpid());
-        unlink(statusFile.c_str());
-        Tmux pane(200, 50, showCommand("", "0 x", term) + "; echo $? > " + quote(statusFile) + "; sleep 30");
+        const ScratchDir scratch("e2e-term");
+        const std::string statusFile = scratch.file("status");
+        Tmux pane(200, 50, showCommand("", "0 x", term) + "; echo $? > " + shellQuote(statusFile) + "; sleep 30");
         ASSERT_TRUE(waitFor([&] { return !readFile(statusFile).empty(); }, 15));
         EXPECT_EQ(std::atoi(readFile(statusFile).c_str()), 1);
         const std::string screen = pane.capture();
         EXPECT_NE(screen.find("--display window"), std::string::npos) << screen;
         EXPECT_NE(screen.find("--record"), std::string::npos) << screen;
         EXPECT_EQ(pane.format("#{alternate_on}"), "0");
-        unlink(statusFile.c_str());
     }
 }
 

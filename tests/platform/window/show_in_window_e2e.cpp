@@ -16,6 +16,8 @@
 #include "XvfbServer.h"
 #include "platform/window/DialogWatch.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Waiting.h"
 
 #ifndef SALSPURA_PROGRAM
 #define SALSPURA_PROGRAM "salspura"
@@ -25,15 +27,6 @@ namespace {
 
 const std::string kCaption = "Brakmo presents Salspura :V";
 XvfbServer* server = nullptr;
-
-bool waitFor(const std::function<bool()>& condition, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
-}
 
 // Distinct colours inside the window's area of the screen.
 int coloursIn(const XScreenshot& shot, int x, int y, int w, int h) {
@@ -63,15 +56,8 @@ protected:
 
     void SetUp() override {
         if (!server->running()) GTEST_SKIP() << "no X server for the window: " << server->why();
-        dir = "/tmp/salspura-window-e2e-" + std::to_string(getpid());
-        mkdir(dir.c_str(), 0755);
     }
-    void TearDown() override {
-        show.stop();
-        unlink((dir + "/out").c_str());
-        unlink((dir + "/err").c_str());
-        rmdir(dir.c_str());
-    }
+    void TearDown() override { show.stop(); }
 
     bool startShow(const std::vector<std::string>& extra) {
         std::vector<std::string> argv = {SALSPURA_PROGRAM, "--mute", "--data", SALSPURA_DATA_DIR};
@@ -79,7 +65,8 @@ protected:
         return show.start(argv, {"DISPLAY=" + server->display(), "WAYLAND_DISPLAY"}, dir + "/out", dir + "/err");
     }
 
-    std::string dir;
+    const ScratchDir scratch{"window-e2e"};
+    const std::string dir = scratch.path();
     ChildProcess show;
 };
 
@@ -174,8 +161,8 @@ TEST_F(WindowShow, MissingMusicIsToldInAMessageBox) {
 TEST(WindowShowWithoutFonts, TheQuestionNamesTheMissingFontsAndTakesNo) {
     XvfbServer bare(1280, 1024, {"-fp", "built-ins"});
     if (!bare.running()) GTEST_SKIP() << "no X server for the window: " << bare.why();
-    const std::string dir = "/tmp/salspura-window-fonts-" + std::to_string(getpid());
-    mkdir(dir.c_str(), 0755);
+    const ScratchDir scratch("window-fonts");
+    const std::string dir = scratch.path();
     ChildProcess show;
     // setsid: no controlling terminal to ask in instead.
     ASSERT_TRUE(show.start({"setsid", SALSPURA_PROGRAM, "--mute", "--data", SALSPURA_DATA_DIR, "--display", "window"},
@@ -191,9 +178,6 @@ TEST(WindowShowWithoutFonts, TheQuestionNamesTheMissingFontsAndTakesNo) {
     show.signal(SIGTERM);
     ASSERT_TRUE(show.waitEnd(15000));
     EXPECT_EQ(show.exitStatus, 128 + SIGTERM) << readWholeFile(dir + "/err");
-    unlink((dir + "/out").c_str());
-    unlink((dir + "/err").c_str());
-    rmdir(dir.c_str());
 }
 
 TEST(WindowShowWithoutDisplay, FailsWithAClearMessage) {

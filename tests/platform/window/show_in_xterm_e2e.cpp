@@ -14,6 +14,8 @@
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Waiting.h"
 
 #ifndef SALSPURA_PROGRAM
 #define SALSPURA_PROGRAM "salspura"
@@ -26,15 +28,6 @@ const std::string kCaption = "Brakmo presents Salspura :V";
 constexpr int kCellWidth = 6;
 constexpr int kCellHeight = 13;
 constexpr uint32_t kWhite = 0xFFFFFF;
-
-bool waitFor(const std::function<bool()>& condition, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
-}
 
 bool haveXterm() {
     return std::system("command -v xterm >/dev/null 2>&1") == 0;
@@ -58,8 +51,8 @@ TEST(ShowInXterm, MarginsShowTheShowsBlackOnAWhiteTerminal) {
     if (!haveXterm()) GTEST_SKIP() << "xterm is not installed";
     XvfbServer server(1280, 1024);
     if (!server.running()) GTEST_SKIP() << "no X server: " << server.why();
-    const std::string dir = "/tmp/salspura-xterm-e2e-" + std::to_string(getpid());
-    mkdir(dir.c_str(), 0755);
+    const ScratchDir scratch("xterm-e2e");
+    const std::string dir = scratch.path();
     struct TerminalCase {
         const char* name;
         const char* geometry;
@@ -107,34 +100,44 @@ TEST(ShowInXterm, MarginsShowTheShowsBlackOnAWhiteTerminal) {
         XClient x(server.display());
         unsigned long w = 0;
         ASSERT_TRUE(waitFor([&] { return (w = x.findWindow(kCaption)) != 0; }, 30)) << readWholeFile(dir + "/err");
+        // The title shows as soon as the program starts; the full-screen request comes after its
+        // set-up, which under the sanitizers can be seconds later. Until xterm has the whole
+        // display the picture is not where it will stay, so that is waited for first (generously).
         Area window{};
-        ASSERT_TRUE(x.geometry(w, window.x, window.y, window.width, window.height));
-        const int cols = window.width / kCellWidth;
-        const int rows = window.height / kCellHeight;
-        Area picture{window.x, window.y, 0, 0};
-        if (cols >= 80 && rows >= 25) {
-            const int pictureRows = rows >= 50 ? 50 : 25;
-            picture = Area{window.x + (cols - 80) / 2 * kCellWidth, window.y + (rows - pictureRows) / 2 * kCellHeight,
-                           80 * kCellWidth, pictureRows * kCellHeight};
-        }
+        waitFor([&] {
+            return x.geometry(w, window.x, window.y, window.width, window.height) && window.width == server.width &&
+                   window.height == server.height;
+        }, 60);
+        // Where the window is and where the picture sits in it, read afresh for every look.
+        Area picture{};
+        const auto whiteAround = [&] {
+            if (!x.geometry(w, window.x, window.y, window.width, window.height)) return -1;
+            const int cols = window.width / kCellWidth;
+            const int rows = window.height / kCellHeight;
+            picture = Area{window.x, window.y, 0, 0};
+            if (cols >= 80 && rows >= 25) {
+                const int pictureRows = rows >= 50 ? 50 : 25;
+                picture = Area{window.x + (cols - 80) / 2 * kCellWidth,
+                               window.y + (rows - pictureRows) / 2 * kCellHeight, 80 * kCellWidth,
+                               pictureRows * kCellHeight};
+            }
+            return marginPixels(x.screenshot(), window, picture, kWhite);
+        };
         // The show is on: the terminal's white is gone from the margins.
         int white = -1;
-        EXPECT_TRUE(waitFor([&] { return (white = marginPixels(x.screenshot(), window, picture, kWhite)) == 0; }, 30))
-            << white << " white pixels around the picture";
-        // And stays gone while frames come. A resize (the full-screen request can land late) shows
-        // the terminal's white until the repaint that follows it, so each look allows that repaint.
+        EXPECT_TRUE(waitFor([&] { return (white = whiteAround()) == 0; }, 30))
+            << white << " white pixels around the picture (window " << window.width << "x" << window.height << ")";
+        // And stays gone while frames come. A resize shows the terminal's white until the repaint
+        // that follows it, so each look allows that repaint.
         for (int i = 0; i < 5; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            EXPECT_TRUE(
-                waitFor([&] { return (white = marginPixels(x.screenshot(), window, picture, kWhite)) == 0; }, 3))
-                << "look " << i << ": " << white << " white pixels around the picture";
+            EXPECT_TRUE(waitFor([&] { return (white = whiteAround()) == 0; }, 3))
+                << "look " << i << ": " << white << " white pixels around the picture (window " << window.width << "x"
+                << window.height << ")";
         }
         EXPECT_GT(marginPixels(x.screenshot(), window, picture, 0x000000), 0);
         show.stop();
     }
-    unlink((dir + "/out").c_str());
-    unlink((dir + "/err").c_str());
-    rmdir(dir.c_str());
 }
 
 }  // namespace

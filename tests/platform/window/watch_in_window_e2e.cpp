@@ -12,6 +12,8 @@
 #include "XClient.h"
 #include "XvfbServer.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Waiting.h"
 
 #ifndef SALSPURA_PROGRAM
 #define SALSPURA_PROGRAM "salspura"
@@ -20,15 +22,6 @@
 namespace {
 
 XvfbServer* server = nullptr;
-
-bool waitFor(const std::function<bool()>& condition, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
-}
 
 void pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -58,16 +51,11 @@ protected:
     }
     void SetUp() override {
         if (!server->running()) GTEST_SKIP() << "no X server for the window: " << server->why();
-        dir = "/tmp/salspura-window-watch-" + std::to_string(getpid());
-        mkdir(dir.c_str(), 0755);
     }
-    void TearDown() override {
-        show.stop();
-        unlink((dir + "/out").c_str());
-        unlink((dir + "/err").c_str());
-        rmdir(dir.c_str());
-    }
-    std::string dir;
+    void TearDown() override { show.stop(); }
+    // Before show: the program is stopped before its folder goes.
+    const ScratchDir scratch{"window-watch"};
+    const std::string dir = scratch.path();
     ChildProcess show;
 };
 
@@ -81,46 +69,69 @@ TEST_F(WindowWatch, SpaceNextSceneAndQuitWorkInTheWindow) {
     ASSERT_TRUE(waitFor([&] { return (w = x.findWindow("Salspura")) != 0; }, 30)) << readWholeFile(dir + "/err");
     int wx = 0, wy = 0, ww = 0, wh = 0;
     ASSERT_TRUE(waitFor([&] { return x.geometry(w, wx, wy, ww, wh) && ww >= 640 && wh >= 400; }, 30));
-    pause(1500);
     // The picture: 640x400 at the largest whole scale, centred in the window.
     const int scale = std::min(ww / 640, wh / 400);
     const int top = wy + (wh - 400 * scale) / 2;
     const int row = 8 * scale;
+    int first = 0, last = 0;
+    // Each step waits (generously) for what the key should show, not for a fixed time.
+    // The picture stands still: two shots a moment apart are the same; shot is the later one.
+    const auto standsStill = [&](XScreenshot& shot) {
+        const XScreenshot before = x.screenshot();
+        pause(300);
+        shot = x.screenshot();
+        differingRows(before, shot, first, last);
+        return first > last;
+    };
+    // The show plays: below the top row of cells, two shots a moment apart differ.
+    const auto plays = [&] {
+        const XScreenshot before = x.screenshot();
+        pause(300);
+        differingRows(before, x.screenshot(), first, last);
+        return last > top + row;
+    };
+    ASSERT_TRUE(waitFor(plays, 30)) << "the show never started playing in the window";
 
     ASSERT_TRUE(x.tapKey(w, "space"));
-    pause(500);
-    const XScreenshot withLine = x.screenshot();
+    XScreenshot withLine;
+    ASSERT_TRUE(waitFor([&] { return standsStill(withLine); }, 10)) << "Space did not pause the show";
+    // Still for a while, not just for a moment (the line stays 3 s after the key).
     pause(1000);
     const XScreenshot stillWithLine = x.screenshot();
-    int first = 0, last = 0;
     differingRows(withLine, stillWithLine, first, last);
     EXPECT_GT(first, last) << "the paused picture changed between rows " << first << " and " << last;
     // Three seconds after the key the line goes; only the top row of cells changes.
-    pause(2500);
-    const XScreenshot withoutLine = x.screenshot();
-    differingRows(withLine, withoutLine, first, last);
-    EXPECT_LE(first, last) << "the display line never showed or never went";
+    XScreenshot withoutLine;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            withoutLine = x.screenshot();
+            differingRows(withLine, withoutLine, first, last);
+            return first <= last;
+        },
+        15))
+        << "the display line never showed or never went";
     EXPECT_GE(first, top);
     EXPECT_LT(last, top + row) << "the display line reached below the top row of cells";
 
     // n while paused draws the next scene's first frame and stands still again.
     ASSERT_TRUE(x.tapKey(w, "n"));
-    pause(800);
-    const XScreenshot next = x.screenshot();
-    differingRows(withoutLine, next, first, last);
-    EXPECT_GT(last, top + row) << "n did not change the picture";
+    XScreenshot next;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            next = x.screenshot();
+            differingRows(withoutLine, next, first, last);
+            return last > top + row;
+        },
+        10))
+        << "n did not change the picture";
+    XScreenshot settled;
+    EXPECT_TRUE(waitFor([&] { return standsStill(settled); }, 10)) << "the show did not stand still after n";
     pause(700);
-    const XScreenshot nextLater = x.screenshot();
-    differingRows(next, nextLater, first, last);
+    differingRows(settled, x.screenshot(), first, last);
     EXPECT_GT(first, last) << "the show ran on after n while paused";
 
     ASSERT_TRUE(x.tapKey(w, "space"));
-    pause(500);
-    const XScreenshot playing = x.screenshot();
-    pause(1000);
-    const XScreenshot playingLater = x.screenshot();
-    differingRows(playing, playingLater, first, last);
-    EXPECT_GT(last, top + row) << "the show did not play on after the second Space";
+    EXPECT_TRUE(waitFor(plays, 10)) << "the show did not play on after the second Space";
 
     ASSERT_TRUE(x.tapKey(w, "q"));
     ASSERT_TRUE(show.waitEnd(15000)) << "q did not end the show";

@@ -142,7 +142,7 @@ protected:
     void SetUp() override {
         if (!server->running()) GTEST_SKIP() << "no X server for the window: " << server->why();
         std::string error;
-        platform = makeSdlWindowPlatform(std::make_unique<FakeAudio>(&audioDestroyed), kVgaFontPath, error);
+        platform = makeSdlWindowPlatform(std::make_unique<FakeAudio>(&audioDestroyed), error);
         ASSERT_NE(platform, nullptr) << error;
         x = std::make_unique<XClient>(server->display());
         ASSERT_TRUE(x->connected());
