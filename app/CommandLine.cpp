@@ -288,6 +288,57 @@ bool setVersion(const std::string&, Options& o, std::string&) {
     return true;
 }
 
+bool setServe(const std::string& value, Options& o, std::string& error) {
+    if (value.empty()) {
+        error = "--serve needs [ADDR:]PORT";
+        return false;
+    }
+    o.serve = value;
+    return true;
+}
+
+// The server's counts: whole numbers up to 100000, from least.
+bool count(const char* name, const std::string& value, int64_t least, int& out, std::string& error) {
+    int64_t number = 0;
+    if (!parseInt64(value, least, 100000, number)) {
+        error = std::string(name) + " takes a whole number from " + std::to_string(least) + " to 100000, not '" +
+                value + "'";
+        return false;
+    }
+    out = static_cast<int>(number);
+    return true;
+}
+
+bool setMaxViewers(const std::string& value, Options& o, std::string& error) {
+    return count("--max-viewers", value, 1, o.maxViewers, error);
+}
+
+bool setMaxPerAddress(const std::string& value, Options& o, std::string& error) {
+    return count("--max-per-address", value, 1, o.maxPerAddress, error);
+}
+
+bool setConnectsPerMinute(const std::string& value, Options& o, std::string& error) {
+    return count("--connects-per-minute", value, 1, o.connectsPerMinute, error);
+}
+
+bool setMaxMinutes(const std::string& value, Options& o, std::string& error) {
+    return count("--max-minutes", value, 0, o.maxMinutes, error);
+}
+
+bool setUser(const std::string& value, Options& o, std::string& error) {
+    if (value.empty()) {
+        error = "--user needs a user name";
+        return false;
+    }
+    o.serveUser = value;
+    return true;
+}
+
+bool setQuiet(const std::string&, Options& o, std::string&) {
+    o.quiet = true;
+    return true;
+}
+
 using S = OptionScope;
 
 // Every option, in the order --help lists them. A new option is one row here (and its field in
@@ -335,6 +386,17 @@ constexpr OptionSpec kOptions[] = {
      "UP DOWN LEFT RIGHT (the viewer's keys, SPACE N P\n"
      "HOME..., are taken and change nothing)"},
     {"--export-art", "DIR", S::Both, setExportArt, "write the built-in letters, logos and greetings as text"},
+    {"--serve", "[ADDR:]PORT", S::Both, setServe,
+     "send the show over telnet to every viewer who connects,\n"
+     "each fitted to their terminal; no sound (ADDR default\n"
+     "127.0.0.1; 0.0.0.0 or :: listens on all, [::1]:PORT\n"
+     "for IPv6)"},
+    {"--max-viewers", "N", S::Serve, setMaxViewers, "viewers at once (default 200)"},
+    {"--max-per-address", "N", S::Serve, setMaxPerAddress, "viewers from one address (default 4)"},
+    {"--connects-per-minute", "N", S::Serve, setConnectsPerMinute, "connections per address a minute (default 30)"},
+    {"--max-minutes", "N", S::Serve, setMaxMinutes, "how long one viewer may watch (default: no limit)"},
+    {"--user", "NAME", S::Serve, setUser, "started as root: serve as NAME after binding (default\nnobody)"},
+    {"--quiet", "", S::Serve, setQuiet, "no log lines (connects, leaves, a summary each minute)"},
     {"--help", "", S::Both, setHelp, "print this text and exit (also -h)"},
     {"--version", "", S::Both, setVersion, "print the version and exit"},
 };
@@ -355,19 +417,23 @@ std::string scopeError(const OptionSpec& o) {
             return name + " applies to the live show only, not to --record";
         case OptionScope::Terminal:
             return name + " applies to the show in a terminal only, not to a recording";
+        case OptionScope::Serve:
+            return name + " only applies with --serve [ADDR:]PORT";
         case OptionScope::Both:
             break;
     }
     return "";
 }
 
-bool inScope(OptionScope scope, bool record) {
+bool inScope(OptionScope scope, bool record, bool serve) {
     switch (scope) {
         case OptionScope::Record:
             return record;
         case OptionScope::Live:
         case OptionScope::Terminal:
             return !record;
+        case OptionScope::Serve:
+            return serve;
         case OptionScope::Both:
             break;
     }
@@ -433,8 +499,26 @@ bool parseCommandLine(int argc, const char* const* argv, Options& options, std::
     }
     // Options that mean nothing where the run goes are refused rather than ignored.
     for (const OptionSpec& o : kOptions) {
-        if (seen.count(o.name) != 0 && !inScope(o.scope, options.record)) {
+        if (seen.count(o.name) != 0 && !inScope(o.scope, options.record, !options.serve.empty())) {
             error = scopeError(o);
+            return false;
+        }
+    }
+    // The server's show has no sound, keys, display or start of its own: each viewer's
+    // terminal is fitted on its own, and the show starts when the first viewer arrives.
+    if (!options.serve.empty()) {
+        for (const OptionSpec& o : kOptions) {
+            const bool alone = o.scope == OptionScope::Serve || std::string_view(o.name) == "--serve" ||
+                               std::string_view(o.name) == "--data" || std::string_view(o.name) == "--help" ||
+                               std::string_view(o.name) == "--version";
+            if (seen.count(o.name) != 0 && !alone) {
+                error =
+                    std::string(o.name) + " does not apply with --serve: each viewer's terminal is fitted on its own";
+                return false;
+            }
+        }
+        if (!options.positionals.empty()) {
+            error = "--serve takes no start delay: the show starts when the first viewer arrives";
             return false;
         }
     }
@@ -466,7 +550,8 @@ std::string usageText() {
         "\n";
     for (const OptionSpec& o : kOptions) {
         const bool underRecord = o.scope == OptionScope::Record && std::string_view(o.name) != "--record";
-        std::string left = std::string(underRecord ? "      " : "  ") + o.name;
+        const bool under = underRecord || o.scope == OptionScope::Serve;
+        std::string left = std::string(under ? "      " : "  ") + o.name;
         if (*o.argument != '\0') left += std::string(" ") + o.argument;
         left += ' ';
         if (left.size() < kHelpColumn) left.resize(kHelpColumn, ' ');

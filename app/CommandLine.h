@@ -41,6 +41,14 @@ struct Options {
     std::string keys;
     int scale = 1;
     std::string exportArtDir;
+    // --serve [ADDR:]PORT: the show over telnet to many viewers (empty: not serving).
+    std::string serve;
+    int maxViewers = 200;
+    int maxPerAddress = 4;
+    int connectsPerMinute = 30;
+    int maxMinutes = 0;
+    std::string serveUser = "nobody";
+    bool quiet = false;
     bool help = false;
     bool version = false;
     // Things worth saying that do not stop the run (one line each, without "salspura: ").
@@ -52,7 +60,8 @@ inline constexpr int kMaxRecordFrames = 180000;
 
 // Where an option means something: everywhere, the live show only, the live show in a terminal
 // only, or a recording only. Given outside its scope, an option is refused with a message.
-enum class OptionScope { Both, Live, Terminal, Record };
+// Serve: only with --serve (the server's limits and who it runs as).
+enum class OptionScope { Both, Live, Terminal, Record, Serve };
 
 // One row of the option table, everything the parser, the scope rules and --help know of an
 // option. argument is "" for a switch; help is one or more lines split by '\n', each short

@@ -12,6 +12,7 @@
 #include "app/Record.h"
 #include "app/SceneNames.h"
 #include "app/live/LiveShow.h"
+#include "app/serve/ServeShow.h"
 #include "audio/AudioFactory.h"
 #include "audio/MusicLength.h"
 #include "cells/MonotonicClock.h"
@@ -84,5 +85,6 @@ int runEntry(int argc, char** argv) {
     if (!options.exportArtDir.empty()) return exportArt(options.exportArtDir);
     if (!chooseDataDir(options)) return 1;
     if (options.record) return runRecord(options);
+    if (!options.serve.empty()) return runServe(options);
     return runLive(options);
 }

@@ -1,5 +1,7 @@
 #include "cells/FrameEncoder.h"
 
+#include <cstdlib>
+
 #include "cells/Cp437.h"
 #include "cells/CursorMove.h"
 #include "cells/Decimal.h"
@@ -64,16 +66,24 @@ Rgb xterm256Rgb(int index) {
 }
 
 int nearestXterm256(Rgb rgb) {
-    int best = 16;
-    int bestDistance = 1 << 30;
-    for (int index = 16; index < 256; ++index) {
-        const int d = squaredDistance(rgb, xterm256Rgb(index));
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = index;
-        }
-    }
-    return best;
+    // The distance splits by channel, so the nearest cube colour is the nearest level in each
+    // channel (the lower one on a tie, as the lowest index wins), and the nearest grey is the
+    // grey nearest the mean. Of the two, the cube wins a tie: its indexes come first.
+    auto nearestLevel = [](int value) {
+        int best = 0;
+        for (int i = 1; i < 6; ++i)
+            if (std::abs(value - kCubeLevels[i]) < std::abs(value - kCubeLevels[best])) best = i;
+        return best;
+    };
+    const int cube = 16 + 36 * nearestLevel(rgb.r) + 6 * nearestLevel(rgb.g) + nearestLevel(rgb.b);
+    // Grey i is 8 + 10 i; sum of (c - L)^2 is smallest for the L nearest the mean, so compare
+    // 3 L against the channels' sum to stay in whole numbers.
+    const int sum = rgb.r + rgb.g + rgb.b;
+    int grey = 0;
+    for (int i = 1; i < 24; ++i)
+        if (std::abs(sum - 3 * (8 + 10 * i)) < std::abs(sum - 3 * (8 + 10 * grey))) grey = i;
+    const int greyIndex = 232 + grey;
+    return squaredDistance(rgb, xterm256Rgb(greyIndex)) < squaredDistance(rgb, xterm256Rgb(cube)) ? greyIndex : cube;
 }
 
 void appendSgrColour(std::string& out, Rgb rgb, bool background, ColourDepth depth) {

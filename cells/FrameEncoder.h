@@ -43,6 +43,14 @@ public:
     // Forgets what the terminal shows: the next frame clears the terminal and paints every cell,
     // the margins included.
     void invalidate();
+    // Forgets where the cursor is and which colours are set, keeping the cells: the next frame
+    // starts with a move and both colours, so it is right after whatever bytes came before it
+    // (one frame's bytes sent to several terminals, some of which got a repaint instead).
+    void forgetPenAndCursor() {
+        pen_ = Pen{};
+        cursorRow_ = -1;
+        cursorCol_ = -1;
+    }
     // Appends the bytes that change the last frame into this one (80x50 cells); appends
     // nothing when the terminal already shows it.
     void encode(const uint16_t* cells, std::string& out);

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Measures the generated soundtrack: renders the mix and its stems to WAV (salspura_soundtrack_measure)
 # and adds ffmpeg's EBU R128 figures, sox's statistics and spectrograms of the finale and the
-# spectrum section. Usage: scripts/measure-soundtrack.sh [BUILD_DIR] [OUT_DIR] [--stems]
+# spectrum section. Usage: scripts/measure-soundtrack.sh [BUILD_DIR] [OUT_DIR] [--stems | --listen]
+# --listen renders only the mix and reports what a listener notices (section loudness, fills heard,
+# the 10.8 kHz band, the snake's start, the lows), then the encoded file's loudness and curves.
 set -eu
 build=${1:-build}
 out=${2:-$build/soundtrack-measure}
@@ -9,6 +11,26 @@ stems=${3:-}
 mkdir -p "$out"
 cmake --build "$build" -j2 --target salspura_soundtrack_measure >/dev/null
 "$build/tools/soundtrack/salspura_soundtrack_measure" "$out" $stems
+mp3=$build/data/dodozidi5.mp3
+
+if [ "$stems" = "--listen" ]; then
+  # The encoded file as the show plays it: loudness, true peak, and the short-term curve every
+  # 100 ms (time in seconds, LUFS-S) for plotting; the spectrograms of the loud sections.
+  if [ -f "$mp3" ]; then
+    echo "ffmpeg ebur128 (the encoded $mp3, $(wc -c <"$mp3") bytes):"
+    ffmpeg -hide_banner -nostats -i "$mp3" -af ebur128=peak=true -f null - 2>"$out/ebur128.log" || true
+    sed -n '/Summary:/,$p' "$out/ebur128.log" | grep -E 'I:|LRA:|Peak:' | sed 's/^ */  /'
+    sed -n 's/.*t: *\([0-9.]*\).* S: *\([-0-9.]*\).*/\1 \2/p' "$out/ebur128.log" >"$out/short-term.txt"
+    echo "short-term curve: $out/short-term.txt"
+    src=$mp3
+  else
+    src=$out/mix.wav
+  fi
+  sox "$src" -n remix 1,2 trim 155.1 12 spectrogram -x 1200 -y 513 -t finale -o "$out/finale.png"
+  sox "$src" -n remix 1,2 trim 126 9.6 spectrogram -x 1200 -y 513 -t spectrum -o "$out/spectrum.png"
+  echo "spectrograms: $out/finale.png $out/spectrum.png"
+  exit 0
+fi
 
 echo
 echo "ffmpeg ebur128 (whole mix):"
@@ -24,7 +46,6 @@ sox "$out/bells.wav" -n remix 1,2 trim 0 10 spectrogram -x 1200 -y 513 -t "bells
 echo "spectrograms: $out/finale.png $out/spectrum.png $out/bells-stars.png"
 
 # The file the show plays: the encoder's overshoot counts against the true-peak ceiling.
-mp3=$build/data/dodozidi5.mp3
 if [ -f "$mp3" ]; then
   echo "ffmpeg ebur128 (the encoded $mp3):"
   ffmpeg -hide_banner -nostats -i "$mp3" -af ebur128=peak=true -f null - 2>&1 |

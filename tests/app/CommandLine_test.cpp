@@ -331,3 +331,45 @@ TEST(CommandLine, ViewerOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, ServerOptions) {
+    bool ok = false;
+    std::string error;
+    Options o = parse({"--serve", "[::]:2323", "--max-viewers", "50", "--max-per-address", "2", "--max-minutes", "30",
+                       "--connects-per-minute", "5", "--user", "games", "--quiet"},
+                      ok, error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(o.serve, "[::]:2323");
+    EXPECT_EQ(o.maxViewers, 50);
+    EXPECT_EQ(o.maxPerAddress, 2);
+    EXPECT_EQ(o.maxMinutes, 30);
+    EXPECT_EQ(o.connectsPerMinute, 5);
+    EXPECT_EQ(o.serveUser, "games");
+    EXPECT_TRUE(o.quiet);
+    const Options d = parse({"--serve", "2323"}, ok, error);
+    EXPECT_EQ(d.maxViewers, 200);
+    EXPECT_EQ(d.maxPerAddress, 4);
+    EXPECT_EQ(d.maxMinutes, 0);
+    EXPECT_EQ(d.serveUser, "nobody");
+    // The server's options need the server; the live show's and the recorder's do not apply to it.
+    const std::vector<std::vector<const char*>> bad = {
+        {"--max-viewers", "3"},
+        {"--quiet"},
+        {"--user", "x"},
+        {"--serve", "23", "--max-viewers", "0"},
+        {"--serve", "23", "--fit", "cells"},
+        {"--serve", "23", "--record", "x"},
+        {"--serve", "23", "5"},
+        {"--serve", ""},
+        {"--serve", "23", "--max-minutes", "-1"},
+    };
+    for (const auto& words : bad) {
+        parse(words, ok, error);
+        EXPECT_FALSE(ok) << words[0] << " " << (words.size() > 2 ? words[2] : "");
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

@@ -98,13 +98,18 @@ TEST(OptionTable, HelpNamesEveryOptionAndFitsEightyColumns) {
 TEST(OptionTable, ScopesAreEnforcedAsTheTableSays) {
     // A value each option accepts.
     const std::map<std::string, const char*> goodValue = {
-        {"--display", "auto"}, {"--fit", "cells"},    {"--colours", "16"},   {"--data", "d"},
-        {"--start-beat", "3"}, {"--scene", "title"},  {"--volume", "50"},    {"--record", "out"},
-        {"--frames", "0:5"},   {"--format", "cells"}, {"--scale", "2"},      {"--seed", "5"},
-        {"--tick0", "7"},      {"--keys", "F5@1"},    {"--export-art", "a"}, {"--full-screen", "no"},
+        {"--display", "auto"},  {"--fit", "cells"},         {"--colours", "16"},
+        {"--data", "d"},        {"--start-beat", "3"},      {"--scene", "title"},
+        {"--volume", "50"},     {"--record", "out"},        {"--frames", "0:5"},
+        {"--format", "cells"},  {"--scale", "2"},           {"--seed", "5"},
+        {"--tick0", "7"},       {"--keys", "F5@1"},         {"--export-art", "a"},
+        {"--max-viewers", "3"}, {"--max-per-address", "2"}, {"--connects-per-minute", "9"},
+        {"--max-minutes", "5"}, {"--user", "nobody"},       {"--full-screen", "no"},
     };
     for (const OptionSpec& o : optionTable()) {
-        if (std::string(o.name) == "--record") continue;
+        // The two ways of running that are not the live show; the server's own options are
+        // checked with the server in CommandLine_test.
+        if (std::string(o.name) == "--record" || std::string(o.name) == "--serve") continue;
         std::string word = o.name;
         if (*o.argument != '\0') {
             ASSERT_TRUE(goodValue.count(o.name)) << o.name << " needs a sample value here";
@@ -116,7 +121,8 @@ TEST(OptionTable, ScopesAreEnforcedAsTheTableSays) {
             Options options;
             std::string error;
             const bool ok = parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);
-            const bool belongs = o.scope == OptionScope::Both || (o.scope == OptionScope::Record) == record;
+            const bool belongs = o.scope == OptionScope::Both ||
+                                 (o.scope != OptionScope::Serve && (o.scope == OptionScope::Record) == record);
             EXPECT_EQ(ok, belongs) << word << (record ? " with --record" : "") << ": " << error;
         }
     }

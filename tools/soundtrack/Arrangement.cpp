@@ -36,6 +36,7 @@ Score composeSoundtrack() {
     composeMiddle(score);
     composeLate(score);
     composeClosing(score);
+    clearFillBeats(score);
     humanise(score);
     score.sort();
     return score;

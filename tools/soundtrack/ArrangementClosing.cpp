@@ -72,11 +72,11 @@ void finale(Score& score) {
     const auto harmony = progression(517, kThemeAChords);
     accentHit(score, 517, "Am", 1.0f, true);
     Part kick = kHeavyKick;
-    kick.velocity = 1.1f;
+    kick.velocity = 1.0f;
     score.loop(kick, 517, 545, 1.0, "x");
     Part clap = kClap;
     clap.tone = 0.8f;
-    clap.velocity = 1.3f;
+    clap.velocity = 1.2f;
     score.loop(clap, 518, 545, 2.0, "x");
     Part openHat = kBrightOpenHat;
     openHat.velocity = 1.0f;
@@ -92,35 +92,42 @@ void finale(Score& score) {
     score.bassLine(bass, harmony, 33, 0.5, ".R.r.O.r");
     Part pad = kPad;
     pad.tone = 0.5f;
-    pad.velocity = 0.95f;
+    pad.velocity = 1.4f;
     score.chords(pad, harmony, 55);
-    // Strings an octave over the pad, wide open, for the last lift.
+    // Strings an octave over the pad, wide open, for the last lift: the sustained body that
+    // makes the finale the loudest part of the song without touching the peaks.
     Part strings = kPad;
-    strings.velocity = 0.9f;
-    strings.tone = 0.6f;
+    strings.velocity = 1.4f;
+    strings.tone = 0.8f;
     score.chords(strings, harmony, 67, 0.97f, 0.9f);
     Part arp = kPluck;
-    arp.velocity = 0.85f;
+    arp.velocity = 1.0f;
     arp.tone = 0.7f;
     score.arpeggio(arp, harmony, 48, 0.25, "0124 2130 2142 3120", 0.7f, true);
 
     Part lead = kLead;
-    lead.tone = 0.7f;
-    lead.velocity = 1.4f;
+    lead.tone = 0.9f;
+    lead.velocity = 1.5f;
     score.melody(lead, 517, kThemeAPushed, 12);
+    // A second lead doubles it an octave down: the theme's weight is what makes this the
+    // loudest part of the song, more than the drums, which the master only holds back.
+    Part doubled = kLead;
+    doubled.velocity = 1.4f;
+    doubled.tone = 0.6f;
+    score.melody(doubled, 517, kThemeAPushed, 0);
     // The pluck keeps the theme's own octave under it, for weight.
     Part under = kPluck;
-    under.velocity = 0.7f;
+    under.velocity = 0.95f;
     under.tone = 0.55f;
     under.pan = 0.0f;
     score.melody(under, 517, kThemeAPushed, 0, 0.7f);
     Part counter = kBrass;
-    counter.velocity = 0.9f;
+    counter.velocity = 1.2f;
     counter.tone = 0.8f;
     counter.pan = -0.3f;
     score.melody(counter, 517, kThemeACounter, 0, 0.95f);
     Part bell = kBell;
-    bell.velocity = 0.6f;
+    bell.velocity = 0.8f;
     score.melody(bell, 517, kThemeAPushed, 12, 0.6f);
     Part stab = kBrass;
     stab.velocity = 1.0f;

@@ -21,12 +21,19 @@ void snake(Score& score) {
 
     Part marimba = kPluck;
     marimba.tone = 0.25f;
-    marimba.velocity = 0.6f;
+    marimba.velocity = 1.0f;
     score.arpeggio(marimba, all, 60, 0.5, "0213 2413");
     Part pad = kPad;
-    pad.velocity = 0.5f;
-    pad.tone = 0.2f;
+    pad.velocity = 1.0f;
+    pad.tone = 0.35f;
     score.chords(pad, all, 55);
+    // While the snake is drawn the game already moves: a bass pulsing in eighths under the pad,
+    // so the scene does not drop out of the strip before it.
+    Part pulse = kBass;
+    pulse.velocity = 1.1f;
+    pulse.tone = 0.3f;
+    score.bassLine(pulse, progression(228, "Fmaj7:8 G6:8"), 33, 0.5, "R.rr.rr.");
+    score.loop(kShaker, 228, 244, 0.5, "og");
 
     // The snake is drawn: a soft half-time beat comes in.
     score.loop(kShaker, 244, 324, 0.5, "ox");
@@ -133,8 +140,9 @@ void fountain(Score& score) {
     score.loop(kick, 412, 416, 2.0, "x");
     score.loop(kick, 416, 420, 1.0, "x");
     score.bassLine(kBass, progression(412, "E:8"), 33, 1.0, "R");
-    riser(score, 412, 420, 0.9f);
-    snareRoll(score, 416, 420, 0.15f, 0.95f);
+    riser(score, 412, 420, 0.8f);
+    snareRoll(score, 416, 419, 0.15f, 1.0f);
+    tomFill(score, 419, 420);
 }
 
 void spectrum(Score& score) {
@@ -145,54 +153,61 @@ void spectrum(Score& score) {
     // Heavy kick on every beat, claps on two and four, bright hats in sixteenths and open ones
     // between the beats: the top bar (10.7 to 10.9 kHz) flickers with every hat.
     Part kick = kHeavyKick;
-    kick.velocity = 1.1f;
+    kick.velocity = 0.95f;
     score.loop(kick, 420, 452, 1.0, "x");
     // The clap's band-pass sits at 2.25 kHz: it lights the third bar on two and four, and on
     // the pushed eighth before each downbeat.
     Part clap = kClap;
     clap.tone = 1.0f;
-    clap.velocity = 1.15f;
+    clap.velocity = 1.35f;
     score.loop(clap, 421, 452, 0.5, "x..x");
     Part hat = kBrightHat;
-    hat.velocity = 1.0f;
-    score.loop(hat, 420, 452, 0.25, "xoXo");
-    score.loop(kBrightOpenHat, 420.5, 452, 1.0, "x");
+    hat.velocity = 1.04f;
+    score.loop(hat, 420, 452, 0.25, "xgXg");
+    Part openHat = kBrightOpenHat;
+    openHat.velocity = 1.0f;
+    score.loop(openHat, 420.5, 452, 1.0, "x");
     ghostSnares(score, 420, 448, "..g. ...g .... .g..");
-    fillsEvery(score, 420, 448);
+    fillsEvery(score, 420, 452);
 
     // The bottom bar: a heavy, driven bass under the kick.
     Part bass = kHeavyBass;
-    bass.velocity = 0.8f;
-    score.bassLine(bass, harmony, 33, 0.5, "R-rR-ro-");
+    bass.velocity = 0.7f;
+    bass.tone = 0.4f;
+    score.bassLine(bass, harmony, 33, 0.5, "R.rR.ro.");
     Part pad = kPad;
     pad.tone = 0.8f;
-    pad.velocity = 0.25f;
+    pad.velocity = 0.2f;
     score.chords(pad, harmony, 64);
 
     // The middle bars: the lead around A5 to D6 (880 Hz to 1.2 kHz, its harmonics near 2.2 kHz),
     // an arpeggio an octave under it whose harmonics land in the same bars, and bells whose
     // sidebands (2.5 times the note) light the 2.2 kHz bar.
     Part arp = kPluck;
-    arp.tone = 0.8f;
-    arp.velocity = 0.4f;
+    arp.tone = 0.55f;
+    arp.velocity = 0.55f;
     arp.pan = 0.7f;
     score.arpeggio(arp, harmony, 69, 0.25, "0102 1202 0102 1210", 0.8f, true);
     Part bells = kBell;
-    bells.velocity = 0.75f;
-    bells.tone = 1.0f;
+    bells.velocity = 0.4f;
+    bells.tone = 0.7f;
     score.arpeggio(bells, harmony, 69, 0.5, "3435 3534 3435 3634", 0.9f, true);
     Part lead = kLead;
-    lead.tone = 0.9f;
-    lead.velocity = 0.8f;
+    lead.tone = 0.3f;
+    lead.velocity = 0.75f;
+    // Short notes: each one lights the bar as brightly, with less of the section's weight than
+    // held ones, which leaves the finale the loudest part.
     score.melody(lead, 420,
                  "A5:1.5 C6:.5 B5:1 A5:1 | C6:2 B5:1 A5:1 | A5:1.5 C6:.5 B5:1 A5:1 | E6:2 D6:1 C6:1 |"
-                 "C6:1.5 A5:.5 C6:1 A5:1 | F5:2 A5:2 | B5:1.5 D6:.5 B5:1 G5:1 | D6:2 B5:2");
+                 "C6:1.5 A5:.5 C6:1 A5:1 | F5:2 A5:2 | B5:1.5 D6:.5 B5:1 G5:1 | D6:2 B5:2",
+                 0, 0.6f);
     Part brass = kBrass;
-    brass.tone = 1.0f;
-    brass.velocity = 0.35f;
+    brass.tone = 0.6f;
+    brass.velocity = 0.25f;
     score.stabs(brass, harmony, 69, 0.5, "X..x..x.", 0.45f);
 
-    snareRoll(score, 450, 452, 0.3f, 0.9f);
+    // Into the waves: a roll, then the snare-and-tom fill on the last beat.
+    snareRoll(score, 450, 451, 0.4f, 0.9f);
 }
 }  // namespace
 

@@ -63,6 +63,9 @@ void tomFill(Score& score, double from, double to);
 // Fills over [from, to]: every fourth bar (16 beats on from `from`) ends with a short snare
 // figure, every eighth with a snare-and-tom fill; `triplets` for a swung groove.
 void fillsEvery(Score& score, double from, double to, bool triplets = false);
+// Takes the hats, shakers, claps and ghost snares out of every beat that holds a fill (a tom,
+// or three snare or clap hits above ghost level), so the fill speaks on its own.
+void clearFillBeats(Score& score);
 // Quiet snare ghost notes on the steps of `pattern` (sixteenths) over [from, to).
 void ghostSnares(Score& score, double from, double to, std::string_view pattern);
 

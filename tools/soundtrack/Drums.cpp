@@ -1,5 +1,6 @@
 #include "tools/soundtrack/Drums.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/soundtrack/Units.h"
@@ -52,7 +53,10 @@ void SnareVoice::render(float* out, int count) {
 
 void ClapVoice::start(const Event& event, uint32_t seed) {
     noise.seed(seed);
-    filter.tune(1250.0f + 1000.0f * event.tone, 1.4f);
+    // The brightest clap rings narrower (its centre level kept): it marks 2.25 kHz without
+    // hissing over the 2.5-5 kHz above it.
+    q = 1.4f + 8.0f * std::max(0.0f, event.tone - 0.8f);
+    filter.tune(1250.0f + 1000.0f * event.tone, q);
     room.start(0.075 + 0.08 * event.tone);
     age = 0;
     velocity = event.velocity;
@@ -69,7 +73,7 @@ void ClapVoice::render(float* out, int count) {
             level = 0.8f * room.next();
         }
         filter.process(noise.next());
-        out[i] = velocity * 2.2f * filter.band * level;
+        out[i] = velocity * 2.2f * (1.4f / q) * filter.band * level;
     }
 }
 
@@ -81,10 +85,13 @@ void MetalVoice::start(const Event& event, uint32_t seed, double decay, float ce
     }
     noise.seed(seed);
     // A bright hat rings around its centre, a dull one hisses broadly; the narrower band is
-    // made up in level so both carry about the same power.
-    const float q = 0.9f + 11.0f * event.tone * event.tone * event.tone;
+    // made up in level so both carry about the same power, and the brightest a little more,
+    // as their band is wide enough now that it no longer stands out as a tone.
+    // Even the brightest stays a band rather than a whistle: a narrower one stood 8 dB over its
+    // neighbours and pulsed in eighths as a harsh tone.
+    const float q = 0.9f + 3.6f * event.tone * event.tone * event.tone;
     colour.tune(centre, q);
-    bandLevel = std::sqrt(0.9f / q);
+    bandLevel = std::sqrt(0.9f / q) * (1.0f + 0.35f * event.tone * event.tone * event.tone);
     air.tune(6500.0f, 0.7f);
     amp.start(decay);
     velocity = event.velocity;

@@ -47,6 +47,7 @@ struct SnareVoice {
 struct ClapVoice {
     Noise noise;
     Svf filter;
+    float q = 1.4f;
     Decay room;
     int age = 0;
     float velocity = 1.0f;

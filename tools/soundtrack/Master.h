@@ -9,8 +9,9 @@
 
 namespace soundtrack {
 
-// Linear full scale: -1.8 dBFS leaves room for the MP3's overshoot under -1 dBTP.
-constexpr float kCeiling = 0.81283f;
+// Linear full scale: -2.1 dBFS leaves room under -1 dBTP for the MP3's overshoot and for the
+// peaks between samples of the bright hats and claps that the 4x interpolation here underrates.
+constexpr float kCeiling = 0.78524f;
 
 class Master {
 public:

@@ -28,6 +28,9 @@ bool setUp(lame_global_flags* flags) {
     lame_set_VBR(flags, vbr_mtrh);
     lame_set_VBR_quality(flags, 2.0f);
     lame_set_quality(flags, 3);
+    // Above 16.5 kHz the encoder at this rate codes the band in blocks that come and go; cut it
+    // cleanly instead, and spend those bits below, where the music is.
+    lame_set_lowpassfreq(flags, 16500);
     lame_set_bWriteVbrTag(flags, 1);
     return lame_init_params(flags) >= 0;
 }

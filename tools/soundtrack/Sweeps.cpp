@@ -45,7 +45,11 @@ void ImpactVoice::start(const Event& event, uint32_t seed) {
 void ImpactVoice::render(float* out, int count) {
     for (int i = 0; i < count; ++i) {
         body.increment = baseIncrement * (1.0f + 1.57f * sweep.next());
-        out[i] = velocity * softClip(2.0f * body.next() * amp.next()) * 1.5f;
+        // The octave, locked to the fundamental: small speakers that lose 35 Hz still play 70 Hz,
+        // and the ear fills the fundamental back in.
+        const float octave = sineOfPhase(wrapPhase(2.0f * body.phase));
+        const float tone = 0.75f * body.next() + 0.6f * octave;
+        out[i] = velocity * softClip(2.0f * tone * amp.next()) * 1.5f;
     }
 }
 

@@ -13,6 +13,13 @@ class SymbolEncoder {
 public:
     // Forgets what the terminal shows: the next grid is painted whole, margins included.
     void invalidate() { valid = false; }
+    // Forgets the cursor and the colours set, keeping the grid shown: the next grid's bytes are
+    // right after whatever came before them.
+    void forgetPenAndCursor() {
+        pen_ = Pen{};
+        cursorRow_ = -1;
+        cursorCol_ = -1;
+    }
     // Appends the bytes that turn the last grid shown into this one (width x height cells).
     void encode(const std::vector<SymbolCell>& cells, std::string& out);
     // A line of text laid over the top terminal row from its first column: the bytes that

@@ -106,3 +106,17 @@ void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
         }
     }
 }
+
+void reduceSymbolCells(const std::vector<SymbolCell>& exact, ColourDepth depth, std::vector<SymbolCell>& out) {
+    out.resize(exact.size());
+    for (size_t i = 0; i < exact.size(); ++i) {
+        SymbolCell cell = exact[i];
+        cell.fg = reduce(cell.fg, depth);
+        cell.bg = reduce(cell.bg, depth);
+        if (same(cell.fg, cell.bg)) {
+            cell.codePoint = ' ';
+            cell.fg = cell.bg;
+        }
+        out[i] = cell;
+    }
+}

@@ -50,3 +50,7 @@ private:
     void* canvas_ = nullptr;
     void* symbols_ = nullptr;
 };
+
+// Cells fitted in 24-bit colour reduced to what depth shows, exactly as a picture configured at
+// that depth draws them: one fit of a frame serves terminals of every depth.
+void reduceSymbolCells(const std::vector<SymbolCell>& exact, ColourDepth depth, std::vector<SymbolCell>& out);

@@ -105,10 +105,10 @@ TEST(Arrangement, EachSectionHasItsOwnTexture) {
         {0, 10, Instrument::Bell, 5, 100},             // stars
         {44, 104, Instrument::Lead, 40, 1000},         // the theme on the swinging title
         {228, 244, Instrument::Kick, 0, 0},            // the snake stands still: no beat yet
-        {228, 244, Instrument::Pluck, 16, 1000},       // ...only the marimba
+        {228, 244, Instrument::Pluck, 16, 1000},       // ...the marimba over a bass pulse
         {388, 412, Instrument::Kick, 0, 0},            // the fountain's breakdown
         {388, 420, Instrument::Bell, 32, 1000},        // ...its falling drops
-        {420, 452, Instrument::ClosedHat, 120, 1000},  // bright hats in sixteenths
+        {420, 452, Instrument::ClosedHat, 112, 1000},  // bright hats in sixteenths, but under its fills
         {517, 557, Instrument::Lead, 20, 1000},        // the finale's theme
         {557, 606, Instrument::Kick, 1, 1},            // the final hit, then no beat
     };

@@ -1,6 +1,7 @@
 // The generated dodozidi5.mp3, decoded as the show decodes it: its length, level, tempo grid,
 // accents, horn stabs, the four spectrum bands of the spectrum scene, its quiet ends, and how
-// it is mastered: the finale the loudest part, loudness and true peak, no DC, a wide stereo image.
+// it is mastered: the finale clearly the loudest part, loudness and true peak, no DC, a wide stereo image;
+// and what a listener notices: fills heard, no harsh band near 11 kHz, no dip at the snake, lows that carry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "tests/tools/soundtrack/SoundtrackProbe.h"
 #include "tools/soundtrack/Arrangement.h"
+#include "tools/soundtrack/Listening.h"
 #include "tools/soundtrack/Measure.h"
 
 namespace {
@@ -133,6 +135,7 @@ TEST(SoundtrackFile, AllFourSpectrumBandsMoveInTheSpectrumScene) {
         const float low = levels[levels.size() / 10];
         const float median = levels[levels.size() / 2];
         const float high = levels[levels.size() * 9 / 10];
+        std::printf("BAR %s low %.1f median %.1f high %.1f\n", names[band], low, median, high);
         EXPECT_GE(median, 4.0f) << names[band] << ": the bar barely rises";
         EXPECT_GE(high, 12.0f) << names[band] << ": the bar never jumps";
         EXPECT_GE(high - low, 8.0f) << names[band] << ": the bar does not move";
@@ -165,15 +168,20 @@ TEST(SoundtrackFile, TheFinaleIsTheClimax) {
     const probe::Decoded& audio = soundtrackFile();
     const std::vector<double> shortTerm = soundtrack::measure::shortTermLoudness(audio.interleaved);
     const double finale = sectionLoudnessOf(audio, shortTerm, "finale");
-    // Louder than every other scene, the spectrum scene's heavy part included.
+    // Clearly louder than every other scene, the spectrum scene's heavy part included: by the
+    // median of the short-term loudness, 2 LU, a step anyone hears (half of that went unnoticed).
+    const auto median = [&](const soundtrack::measure::Section& s) {
+        return soundtrack::listening::medianShortTerm(shortTerm, beatSample(s.from), beatSample(s.to));
+    };
+    double finaleMedian = 0.0;
+    for (const soundtrack::measure::Section& s : soundtrack::measure::songSections())
+        if (s.name == "finale") finaleMedian = median(s);
     for (const soundtrack::measure::Section& s : soundtrack::measure::songSections()) {
         if (s.name == "finale") continue;
-        const double level =
-            soundtrack::measure::sectionLoudness(shortTerm, beatSample(s.from), beatSample(s.to), audio.interleaved);
-        EXPECT_GT(finale, level + 0.3) << s.name << " is as loud as the finale";
+        EXPECT_GE(finaleMedian, median(s) + 2.0) << s.name << " is nearly as loud as the finale";
     }
-    EXPECT_NEAR(finale, -10.5, 1.0);
-    EXPECT_NEAR(sectionLoudnessOf(audio, shortTerm, "spectrum"), -11.0, 1.0);
+    EXPECT_NEAR(finale, -9.5, 1.0);
+    EXPECT_NEAR(sectionLoudnessOf(audio, shortTerm, "spectrum"), -11.5, 1.0);
     // The opening grows: stars, then the fire, then the band.
     const double stars = sectionLoudnessOf(audio, shortTerm, "stars");
     const double fire = sectionLoudnessOf(audio, shortTerm, "fire");
@@ -206,4 +214,55 @@ TEST(SoundtrackFile, TheBandSectionsAreWide) {
         EXPECT_LT(c, 0.93) << s.name;
         EXPECT_GT(c, 0.5) << s.name << ": so wide it would vanish in mono";
     }
+}
+
+// What a listener notices, measured in the file: fills that are heard, no tone sticking out at the
+// top, a snake scene that does not drop out, sub-bass that small speakers can still carry.
+TEST(SoundtrackFile, FillsAreHeardEverySixteenBarsAtMost) {
+    const probe::Decoded& audio = soundtrackFile();
+    const soundtrack::Score score = soundtrack::composeSoundtrack();
+    const soundtrack::listening::FillReport report = soundtrack::listening::fills(score, audio.interleaved, 12, 606);
+    EXPECT_LE(report.longestGapBeats, 64)
+        << "no fill heard for " << report.longestGapBeats << " beats from beat " << report.longestGapFrom;
+    const auto heardIn = [&](int from, int to) {
+        int count = 0;
+        for (const auto& f : report.fills)
+            if (f.heard && f.beat + f.beats > from && f.beat < to) ++count;
+        return count;
+    };
+    EXPECT_EQ(heardIn(75, 76), 1) << "the title's fill";
+    EXPECT_EQ(heardIn(448, 452), 1) << "the fill into the waves";
+    EXPECT_GE(heardIn(356, 467), 2) << "between the theme's end and the waves";
+}
+
+TEST(SoundtrackFile, NoHarshBandAroundElevenKilohertz) {
+    const probe::Decoded& audio = soundtrackFile();
+    struct Case {
+        double from, to;
+    };
+    for (const Case c : {Case{420, 452}, Case{517, 557}}) {
+        const auto density = [&](double low, double high) {
+            return soundtrack::listening::bandDensityDb(audio.interleaved, beatSample(c.from), beatSample(c.to), low,
+                                                        high);
+        };
+        const double band = density(10400, 11300);
+        EXPECT_LE(band - density(9400, 10300), 4.0) << c.from;
+        EXPECT_LE(band - density(11400, 12300), 4.0) << c.from;
+    }
+}
+
+TEST(SoundtrackFile, TheSnakeStartsNearTheStripsLoudness) {
+    const probe::Decoded& audio = soundtrackFile();
+    const std::vector<double> shortTerm = soundtrack::measure::shortTermLoudness(audio.interleaved);
+    const double snake = soundtrack::listening::medianShortTerm(shortTerm, beatSample(228), beatSample(260));
+    const double strip = soundtrack::listening::medianShortTerm(shortTerm, beatSample(178), beatSample(228));
+    EXPECT_GE(snake, strip - 3.0);
+}
+
+TEST(SoundtrackFile, TheLowestNotesCarryTheirOctave) {
+    // The intro's drops sit at 35 Hz, which small speakers do not play: their 70 Hz must carry them.
+    const probe::Decoded& audio = soundtrackFile();
+    const double sub = soundtrack::listening::bandEnergyDb(audio.interleaved, 0, beatSample(44), 30, 40);
+    const double octave = soundtrack::listening::bandEnergyDb(audio.interleaved, 0, beatSample(44), 60, 80);
+    EXPECT_GE(octave, sub + 3.0);
 }
