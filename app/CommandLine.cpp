@@ -148,7 +148,16 @@ bool setDisplay(const std::string& value, Options& o, std::string& error) {
 
 bool setFit(const std::string& value, Options& o, std::string& error) {
     if (parseFitMode(value, o.fit)) return true;
-    error = "--fit takes auto, cells, blocks or pixels, not '" + value + "'";
+    error = "--fit takes auto, cells, wide, blocks or pixels, not '" + value + "'";
+    return false;
+}
+
+bool setFullScreen(const std::string& value, Options& o, std::string& error) {
+    if (value == "yes" || value == "no") {
+        o.fullScreen = value == "yes" ? FullScreenChoice::Yes : FullScreenChoice::No;
+        return true;
+    }
+    error = "--full-screen takes yes or no, not '" + value + "'";
     return false;
 }
 
@@ -371,10 +380,16 @@ using S = OptionScope;
 constexpr OptionSpec kOptions[] = {
     {"--display", "MODE", S::Both, setDisplay, "auto (default), terminal or window"},
     {"--fit", "MODE", S::Terminal, setFit,
-     "in a terminal: auto (default), cells (the 80x50 cells,\n"
-     "from 80x50), blocks (the picture in block symbols, from\n"
-     "20x6) or pixels (kitty graphics or sixel, where the\n"
-     "terminal has them)"},
+     "in a terminal: cells (the 80x50 cells, from 80x50),\n"
+     "wide (the cells two columns each, at the show's shape,\n"
+     "from 160x50), blocks (the picture in block symbols,\n"
+     "from 20x6), pixels (kitty graphics or sixel, where the\n"
+     "terminal has them), or auto (default): the biggest\n"
+     "picture cut to 4:3 the terminal shows at 50 fps, but\n"
+     "wide, cells or pixels when 2/3 as big as blocks"},
+    {"--full-screen", "yes|no", S::Live, setFullScreen,
+     "answer the start-up question (full screen or not)\n"
+     "without asking"},
     {"--colours", "MODE", S::Terminal, setColours,
      "in a terminal: auto (default: COLORTERM, else ask, else\n"
      "256), 16, 256, truecolor, or vga (16 with the palette\n"

@@ -11,10 +11,13 @@
 #include "platform/terminal/fit/FitMode.h"
 
 enum class DisplayChoice { Auto, Terminal, Window };
+// --full-screen: Ask (the start-up question, unless two positional arguments answer it).
+enum class FullScreenChoice { Ask, Yes, No };
 
 struct Options {
     std::vector<std::string> positionals;
     DisplayChoice display = DisplayChoice::Auto;
+    FullScreenChoice fullScreen = FullScreenChoice::Ask;
     // Empty until --data names a folder: then the show searches for one.
     std::string dataDir;
     bool mute = false;

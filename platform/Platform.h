@@ -27,11 +27,14 @@ enum Key : int {
     KeyN = 'N',
     KeyP = 'P',
     KeyQ = 'Q',
+    KeyF = 'F',
     KeyF1 = 112,
     KeyPlus = 187,
     KeyComma = 188,
     KeyMinus = 189,
     KeyPeriod = 190,
+    // The key with '/' and '?'.
+    KeySlash = 191,
 };
 
 enum class Answer { Yes, No, Cancel, None };
@@ -48,6 +51,9 @@ public:
     virtual void present(const uint16_t* cells) = 0;
     // How the cells are shown, in a word or two for the viewer ("cells", "window").
     virtual std::string modeName() const { return "cells"; }
+    // The viewer's full screen key: in, or out again, where the display can (a request a
+    // terminal may ignore).
+    virtual void toggleFullScreen() {}
 };
 
 // One music stream played once: position in bytes of decoded 16-bit stereo PCM and in ms

@@ -10,6 +10,9 @@
 #include "audio/MusicLength.h"
 #include "platform/live/OverlayPresenter.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr const char* kCaption = "Brakmo presents Salspura :V";
@@ -27,6 +30,27 @@ constexpr int kVolumeStep = 10;
 // Music time of the show's beat grid: beat b starts at 300 b - 10 ms.
 constexpr int kMsPerBeat = 300;
 constexpr int kBeatOffsetMs = -10;
+
+// What '?' shows over the picture.
+const std::vector<std::string>& keyList() {
+    static const std::vector<std::string> lines = {
+        "Keys",
+        "",
+        "Space           pause / resume",
+        "n, Page Down    next scene",
+        "p, Page Up      start of this scene (twice: the one before)",
+        "Left / Right    seek 5 s back / on    (the snake's outside the show)",
+        "Down / Up       seek 60 s back / on   (in the snake: its arrows)",
+        ", / .           seek 10 s back / on",
+        "Home            start again",
+        "+ / -, m        volume up / down, mute",
+        "h, F1           display line on / off",
+        "f               full screen on / off",
+        "?               this list on / off",
+        "q, Esc          quit",
+    };
+    return lines;
+}
 
 class Viewer {
 public:
@@ -68,6 +92,7 @@ private:
     bool paused_ = false;
     bool pausedBeforeStop_ = false;
     bool hudToggled_ = false;
+    bool keyListShown_ = false;
     bool quit_ = false;
     uint32_t hudUntil_ = 0;
     bool hudTimed_ = false;
@@ -164,6 +189,15 @@ bool Viewer::act(Control control, Demo& demo, MusicPlayer& music) {
             hudToggled_ = !hudToggled_;
             if (!hudToggled_) hudTimed_ = false;
             return false;
+        case Control::FullScreenToggle:
+            screen_.toggleFullScreen();
+            message_ = "full screen on / off";
+            return false;
+        case Control::KeyList:
+            keyListShown_ = !keyListShown_;
+            screen_.setPanel(keyListShown_ ? keyList() : std::vector<std::string>());
+            hudTimed_ = false;
+            return false;
         case Control::Quit:
             quit_ = true;
             return false;
@@ -199,7 +233,8 @@ Viewer::Outcome Viewer::runShow(Demo& demo, MusicPlayer& music) {
     bool drawOne = false;
     bool drawn = false;
     while (port_.keyState(KeyEscape) == 0) {
-        for (Control control : pressedControls(port_)) {
+        // In the snake the arrows steer it; elsewhere they seek.
+        for (Control control : pressedControls(port_, !seekingOff(stateNumber(demo.state)))) {
             if (act(control, demo, music)) return Outcome::Restart;
         }
         if (quit_) return Outcome::Quit;
@@ -277,7 +312,9 @@ int Viewer::run(bool fullScreen, std::string& shortMusic) {
 
 int runLiveShow(LivePlatform& port, const Options& options, std::string& shortMusic) {
     bool fullScreen = true;
-    if (options.positionals.size() < 2) {
+    if (options.fullScreen != FullScreenChoice::Ask) {
+        fullScreen = options.fullScreen == FullScreenChoice::Yes;
+    } else if (options.positionals.size() < 2) {
         const Answer answer = port.ask(kQuestion, kCaption);
         if (answer == Answer::Cancel) return 0;
         fullScreen = answer == Answer::Yes;

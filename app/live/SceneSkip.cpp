@@ -3,10 +3,33 @@
 #include <algorithm>
 
 #include "app/SceneNames.h"
+#include "app/live/ViewerControls.h"
 
 namespace {
 
 constexpr int32_t kSeekMs = 10000;
+constexpr int32_t kShortSeekMs = 5000;
+constexpr int32_t kLongSeekMs = 60000;
+
+// How far a seek control moves (negative: back), 0 for the others.
+int32_t seekStep(Control control) {
+    switch (control) {
+        case Control::SeekForward:
+            return kSeekMs;
+        case Control::SeekBack:
+            return -kSeekMs;
+        case Control::SeekForwardShort:
+            return kShortSeekMs;
+        case Control::SeekBackShort:
+            return -kShortSeekMs;
+        case Control::SeekForwardLong:
+            return kLongSeekMs;
+        case Control::SeekBackLong:
+            return -kLongSeekMs;
+        default:
+            return 0;
+    }
+}
 
 // The index in the timeline part of the scene table, or -1.
 int timelineIndex(int32_t state) {
@@ -24,11 +47,10 @@ bool seekingOff(int32_t state) {
 
 int32_t seekTargetMs(Control control, int32_t state, int32_t musicMs, bool quickRepeat) {
     if (control == Control::Restart) return 0;
-    const bool seeks = control == Control::SeekForward || control == Control::SeekBack ||
-                       control == Control::NextScene || control == Control::SceneStart;
+    const int32_t step = seekStep(control);
+    const bool seeks = step != 0 || control == Control::NextScene || control == Control::SceneStart;
     if (!seeks || seekingOff(state)) return -1;
-    if (control == Control::SeekForward) return std::max(0, musicMs) + kSeekMs;
-    if (control == Control::SeekBack) return std::max(0, musicMs - kSeekMs);
+    if (step != 0) return std::max(0, std::max(0, musicMs) + step);
     const auto& table = sceneTable();
     int index = timelineIndex(state);
     if (index < 0) return -1;

@@ -1,6 +1,6 @@
 // Where the viewer's seek and scene keys take the show, as a music time to start afresh at:
-// seeks move 10 s from the music time now, scene keys go to a scene's start beat. Pure.
-// In the snake states nothing moves (the snake keeps its own game); the answer is then -1.
+// seeks move 10 s (',' '.'), 5 s (Left, Right) or 60 s (Up, Down) from the music time now, scene keys go to a scene's
+// start beat. Pure. In the snake states nothing moves (the snake keeps its own game); the answer is then -1.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 // What the terminal's looks cost, frame by frame: bytes written and CPU time (the whole
 // process, libchafa's worker threads included) for 100 frames (2 s) of the dancer (beat 110)
 // and of the greetings (beat 232), at 80x24, 160x50 and 300x90 cells of 8x16 pixels. The show's
-// own cells (where they fit) are the yardstick; symbols in 16, 256 and 24-bit colours; pixels
-// through kitty graphics and sixel. Each run starts from a repaint, as after a resize.
+// own cells (where they fit) are the yardstick, one or two columns each (doubled glyphs or
+// double-width lines); symbols in 16, 256 and 24-bit colours; pixels through kitty graphics and
+// sixel. Each run starts from a repaint, as after a resize.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -61,7 +62,7 @@ const VgaFont& font() {
     return loaded;
 }
 
-enum class Look { Cells16, Cells24, Blocks16, Blocks256, Blocks24, Kitty, Sixel };
+enum class Look { Cells16, Cells24, Wide16, WideLines16, Blocks16, Blocks256, Blocks24, Kitty, Sixel };
 
 void runLook(benchmark::State& state, Look look, int cols, int rows, int beat) {
     const Frames& frames = sceneFrames(beat);
@@ -70,22 +71,36 @@ void runLook(benchmark::State& state, Look look, int cols, int rows, int beat) {
         return;
     }
     const TerminalGeometry geometry{cols, rows, kCellWidth, kCellHeight};
-    const bool cells = look == Look::Cells16 || look == Look::Cells24;
+    const bool wide = look == Look::Wide16 || look == Look::WideLines16;
+    const bool cells = look == Look::Cells16 || look == Look::Cells24 || wide;
     const bool pixels = look == Look::Kitty || look == Look::Sixel;
-    const PixelProtocol protocol =
-        look == Look::Kitty ? PixelProtocol::Kitty : look == Look::Sixel ? PixelProtocol::Sixel : PixelProtocol::None;
-    const FitPlan plan = planFit(cells ? FitMode::Cells : pixels ? FitMode::Pixels : FitMode::Blocks, geometry, protocol);
-    if ((cells && plan.look != FitPlan::Look::Cells) || (pixels && plan.look != FitPlan::Look::Pixels)) {
+    const PixelProtocol protocol = look == Look::Kitty   ? PixelProtocol::Kitty
+                                   : look == Look::Sixel ? PixelProtocol::Sixel
+                                                         : PixelProtocol::None;
+    const FitPlan plan = planFit(wide     ? FitMode::Wide
+                                 : cells  ? FitMode::Cells
+                                 : pixels ? FitMode::Pixels
+                                          : FitMode::Blocks,
+                                 geometry, protocol);
+    if ((cells && plan.look != FitPlan::Look::Cells && plan.look != FitPlan::Look::Wide) ||
+        (pixels && plan.look != FitPlan::Look::Pixels)) {
         state.SkipWithError("does not fit this terminal");
         return;
     }
     const ColourDepth depth = look == Look::Cells24 || look == Look::Blocks24 ? ColourDepth::TrueColour
-                              : look == Look::Blocks256                     ? ColourDepth::Ansi256
-                                                                            : ColourDepth::Ansi16;
+                              : look == Look::Blocks256                       ? ColourDepth::Ansi256
+                                                                              : ColourDepth::Ansi16;
     FrameEncoder cellEncoder(depth, CellLayout::Full);
     cellEncoder.originRow = plan.originRow;
     cellEncoder.originCol = plan.originCol;
     cellEncoder.terminalCols = cols;
+    // The wide look: doubled glyphs, or double-width lines (columns counted in wide cells).
+    if (look == Look::Wide16) cellEncoder.wide = WideCells::Doubled;
+    if (look == Look::WideLines16) {
+        cellEncoder.wide = WideCells::DoubleWidthLines;
+        cellEncoder.originCol = plan.originCol / 2;
+        cellEncoder.terminalCols = cols / 2;
+    }
     cellEncoder.terminalLines = rows;
     SymbolPicture symbols;
     SymbolEncoder symbolEncoder;
@@ -133,9 +148,9 @@ void runLook(benchmark::State& state, Look look, int cols, int rows, int beat) {
 const struct {
     Look look;
     const char* name;
-} kLooks[] = {{Look::Cells16, "cells_16"},     {Look::Cells24, "cells_24bit"},  {Look::Blocks16, "blocks_16"},
-              {Look::Blocks256, "blocks_256"}, {Look::Blocks24, "blocks_24bit"}, {Look::Kitty, "pixels_kitty"},
-              {Look::Sixel, "pixels_sixel"}};
+} kLooks[] = {{Look::Cells16, "cells_16"},           {Look::Cells24, "cells_24bit"}, {Look::Wide16, "wide_16"},
+              {Look::WideLines16, "wide_decdwl_16"}, {Look::Blocks16, "blocks_16"},  {Look::Blocks256, "blocks_256"},
+              {Look::Blocks24, "blocks_24bit"},      {Look::Kitty, "pixels_kitty"},  {Look::Sixel, "pixels_sixel"}};
 
 const struct {
     int cols;
@@ -153,10 +168,8 @@ int registerAll() {
             for (const auto& look : kLooks) {
                 const std::string name = std::string("Fit/") + scene.name + "/" + std::to_string(size.cols) + "x" +
                                          std::to_string(size.rows) + "/" + look.name;
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [=](benchmark::State& s) {
-                                                 runLook(s, look.look, size.cols, size.rows, scene.beat);
-                                             })
+                benchmark::RegisterBenchmark(
+                    name.c_str(), [=](benchmark::State& s) { runLook(s, look.look, size.cols, size.rows, scene.beat); })
                     ->Unit(benchmark::kMicrosecond)
                     ->MeasureProcessCPUTime()
                     ->Iterations(3);

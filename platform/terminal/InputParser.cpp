@@ -142,6 +142,8 @@ int keyForText(int code) {
     switch (code) {
         case ' ':
             return KeySpace;
+        case 'F':
+            return KeyF;
         case 'H':
             return KeyH;
         case 'M':
@@ -162,6 +164,9 @@ int keyForText(int code) {
             return KeyComma;
         case '.':
             return KeyPeriod;
+        case '/':
+        case '?':
+            return KeySlash;
         default:
             return 0;
     }

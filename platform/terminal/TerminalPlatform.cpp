@@ -275,15 +275,17 @@ void TerminalPlatform::probe() {
 }
 
 void TerminalPlatform::probeDoubleWidth() {
-    // On the blank alternate screen: the top line made double width, the cursor sent to its far
-    // end and its column asked; a terminal that draws such lines stops it at half the width.
+    // On the blank alternate screen, without autowrap: the top line made double width and four
+    // letters written from just before its middle. A terminal that draws such lines holds the
+    // cursor at its last double-width column, the middle; others let it run on. (Moves are
+    // not clamped there by xterm, so the cursor must be seen to stop.)
     int c = 0;
     int r = 0;
-    if (!device.windowSize(c, r) || c < 4) return;
+    if (!device.windowSize(c, r) || c < 8) return;
     replies_ = TerminalReplies();
     fenceSeen = false;
     probing_ = true;
-    device.writeAll("\x1b[1;1H\x1b#6\x1b[1;" + std::to_string(c) + "H\x1b[6n\x1b#5\x1b[1;1H\x1b[c");
+    device.writeAll("\x1b[1;1H\x1b#6\x1b[1;" + std::to_string(c / 2 - 1) + "HXYZW\x1b[6n\x1b#5\x1b[2K\x1b[1;1H\x1b[c");
     const uint64_t deadline = monotonicMs() + kExitWaitMs;
     for (;;) {
         pump(false);
@@ -369,6 +371,7 @@ void TerminalPlatform::refit() {
     target.depth = depth;
     target.synchronizedOutput = synchronizedOutput;
     target.doubleWidthLines = doubleWidthLines;
+    target.halvesOnly = setup.linuxConsole;
     fitted.fit(target);
     if (fitted.plan().pixelsRefused && !pixelsRefusalTold_) {
         pixelsRefusalTold_ = true;
@@ -376,6 +379,30 @@ void TerminalPlatform::refit() {
                               ", so the picture was drawn in symbols.\n");
     }
     refitWanted = false;
+}
+
+void TerminalPlatform::toggleFullScreen() {
+    if (!entered) return;
+    device.writeAll("\x1b[10;2t");
+    if (!modes.fullScreen) {
+        // The way out (and a fault's pre-armed bytes) now asks to leave full screen too.
+        modes.fullScreen = true;
+        const std::string leave = leaveSequence(modes);
+        SignalWatch::armRestore(device.outputFd, device.modeFd, device.raw ? &device.saved : nullptr, leave.data(),
+                                leave.size());
+    }
+}
+
+bool TerminalPlatform::showsTextLine() const {
+    return fitted.textLineShown();
+}
+
+void TerminalPlatform::setTextLine(const std::string& text, bool fullRow) {
+    fitted.setTextLine(text, fullRow);
+}
+
+void TerminalPlatform::setTextPanel(const std::vector<std::string>& lines) {
+    fitted.setTextPanel(lines);
 }
 
 std::string TerminalPlatform::modeName() const {

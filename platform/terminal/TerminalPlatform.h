@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/live/LivePlatform.h"
+#include "platform/live/TextLine.h"
 #include "platform/terminal/InputParser.h"
 #include "platform/terminal/KeyTracker.h"
 #include "platform/terminal/TerminalModes.h"
@@ -40,7 +41,7 @@
 #include "platform/terminal/fit/FittedPresenter.h"
 #include "platform/terminal/fit/TerminalReplies.h"
 
-class TerminalPlatform : public LivePlatform, public Presenter {
+class TerminalPlatform : public LivePlatform, public Presenter, public TextLine {
 public:
     static constexpr const char* kTitle = "Brakmo presents Salspura :V";
     // The longest wait for the terminal to answer the start-up queries.
@@ -69,6 +70,13 @@ public:
     void present(const uint16_t* cells) override;
     // The look in use now, for the display line: cells, blocks, kitty or sixel pixels, notice.
     std::string modeName() const override;
+    // xterm's window request (CSI 10;2t); full screen is left again on the way out.
+    void toggleFullScreen() override;
+
+    // TextLine: symbols and pixels get the display line as terminal text on the top row.
+    bool showsTextLine() const override;
+    void setTextLine(const std::string& text, bool fullRow) override;
+    void setTextPanel(const std::vector<std::string>& lines) override;
 
     // LivePlatform
     void restore() override;

@@ -28,7 +28,7 @@ public:
     // Shows the last frame again, fitted to the window's current size.
     void redraw();
     void setFullScreen(bool on);
-    void toggleFullScreen() { setFullScreen(!fullScreen); }
+    void toggleFullScreen() override { setFullScreen(!fullScreen); }
     // Gives the window up (idempotent).
     void close();
     bool shown() const { return window != nullptr && opened; }

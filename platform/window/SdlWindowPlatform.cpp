@@ -49,6 +49,11 @@ int showKey(SDL_Keycode sym) {
             return KeyHome;
         case SDLK_F1:
             return KeyF1;
+        case SDLK_f:
+            return KeyF;
+        case SDLK_SLASH:
+        case SDLK_QUESTION:
+            return KeySlash;
         case SDLK_h:
             return KeyH;
         case SDLK_m:

@@ -132,7 +132,8 @@ TEST(CommandLine, UsageErrorsAreReported) {
         {{"--seed", "3"}, "--seed only applies with --record DIR"},
         {{"--record", "x", "--start-beat", "3"}, "--start-beat applies to the live show only"},
         // Terminal choices: known words only, and not for a recording.
-        {{"--fit", "big"}, "--fit takes auto, cells, blocks or pixels, not 'big'"},
+        {{"--fit", "big"}, "--fit takes auto, cells, wide, blocks or pixels, not 'big'"},
+        {{"--full-screen", "maybe"}, "--full-screen takes yes or no, not 'maybe'"},
         {{"--fit"}, "option --fit needs a value"},
         {{"--colours", "24bit"}, "not '24bit'"},
         {{"--colours", "VGA"}, "not 'VGA'"},
@@ -161,6 +162,7 @@ TEST(CommandLine, TerminalFitAndColours) {
         {{"--colours", "256", "--fit", "cells"}, FitMode::Cells, ColourMode::Ansi256},
         {{"--colours", "truecolor"}, FitMode::Auto, ColourMode::TrueColour},
         {{"--colours", "16"}, FitMode::Auto, ColourMode::Ansi16},
+        {{"--fit", "wide"}, FitMode::Wide, ColourMode::Auto},
     };
     for (const auto& c : cases) {
         bool ok = false;
@@ -169,6 +171,24 @@ TEST(CommandLine, TerminalFitAndColours) {
         ASSERT_TRUE(ok) << error;
         EXPECT_EQ(o.fit, c.fit);
         EXPECT_EQ(o.colours, c.colours);
+    }
+    // The start-up question answered either way, positional arguments or not.
+    const struct {
+        std::vector<const char*> words;
+        FullScreenChoice choice;
+        size_t positionals;
+    } answers[] = {
+        {{}, FullScreenChoice::Ask, 0},
+        {{"--full-screen", "no", "3", "x"}, FullScreenChoice::No, 2},
+        {{"--full-screen=yes", "2"}, FullScreenChoice::Yes, 1},
+    };
+    for (const auto& a : answers) {
+        bool ok = false;
+        std::string error;
+        const Options o = parse(a.words, ok, error);
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(o.fullScreen, a.choice);
+        EXPECT_EQ(o.positionals.size(), a.positionals);
     }
 }
 

@@ -115,6 +115,11 @@ struct SkipCase {
 TEST(SceneSkip, SeeksAndSceneKeysGoWhereTheySay) {
     const SkipCase cases[] = {
         {"seek on", Control::SeekForward, 400, 40000, false, 50000},
+        {"Right: 5 s on", Control::SeekForwardShort, 400, 40000, false, 45000},
+        {"Left: 5 s back, not before 0", Control::SeekBackShort, 400, 3000, false, 0},
+        {"Up: a minute on", Control::SeekForwardLong, 400, 40000, false, 100000},
+        {"Down: a minute back", Control::SeekBackLong, 400, 70000, false, 10000},
+        {"no arrows seeking in the snake", Control::SeekBackLong, 304, 170000, false, -1},
         {"seek back", Control::SeekBack, 400, 40000, false, 30000},
         {"seek back clamps at 0", Control::SeekBack, 1, 4000, false, 0},
         {"seek on past the end is the stream's to hold", Control::SeekForward, 999, 180000, false, 190000},
@@ -286,14 +291,22 @@ TEST(ViewerControls, APressActsOnceHeldOrNot) {
     keys.states[KeySpace] = static_cast<int16_t>(0x8001);
     keys.states[KeyPageDown] = 0x0001;
     keys.states[KeyF1] = static_cast<int16_t>(0x8000);
-    EXPECT_EQ(pressedControls(keys), (std::vector<Control>{Control::PauseToggle, Control::NextScene}));
-    EXPECT_TRUE(pressedControls(keys).empty());
-    // Every key is asked, and none of them is a key the show reads.
+    keys.states[KeyLeft] = 0x0001;
+    // In the snake the arrows are left to it: not even asked.
+    EXPECT_EQ(pressedControls(keys, false), (std::vector<Control>{Control::PauseToggle, Control::NextScene}));
+    EXPECT_TRUE(pressedControls(keys, false).empty());
     for (int key : keys.asked) {
         for (int shows : {KeyEscape, KeyLeft, KeyUp, KeyRight, KeyDown, KeyF5, KeyF6, KeyF8, KeyF9})
             EXPECT_NE(key, shows);
     }
-    EXPECT_EQ(keys.asked.size(), 2 * controlKeys().size());
+    EXPECT_EQ(keys.asked.size(), 2 * (controlKeys().size() - 4));
+    // Elsewhere they seek; no other key is one the show reads.
+    keys.asked.clear();
+    EXPECT_EQ(pressedControls(keys), (std::vector<Control>{Control::SeekBackShort}));
+    for (int key : keys.asked) {
+        for (int shows : {KeyEscape, KeyF5, KeyF6, KeyF8, KeyF9}) EXPECT_NE(key, shows);
+    }
+    EXPECT_EQ(keys.asked.size(), controlKeys().size());
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST(OptionTable, ScopesAreEnforcedAsTheTableSays) {
         {"--format", "cells"},  {"--scale", "2"},           {"--seed", "5"},
         {"--tick0", "7"},       {"--keys", "F5@1"},         {"--export-art", "a"},
         {"--max-viewers", "3"}, {"--max-per-address", "2"}, {"--connects-per-minute", "9"},
-        {"--max-minutes", "5"}, {"--user", "nobody"},
+        {"--max-minutes", "5"}, {"--user", "nobody"},       {"--full-screen", "no"},
     };
     for (const OptionSpec& o : optionTable()) {
         // The two ways of running that are not the live show; the server's own options are

@@ -11,9 +11,11 @@ struct ColourName {
     const char* name;
 };
 
-constexpr FitName kFits[] = {
-    {FitMode::Auto, "auto"}, {FitMode::Cells, "cells"}, {FitMode::Wide, "wide"}, {FitMode::Blocks, "blocks"},
-    {FitMode::Pixels, "pixels"}};
+constexpr FitName kFits[] = {{FitMode::Auto, "auto"},
+                             {FitMode::Cells, "cells"},
+                             {FitMode::Wide, "wide"},
+                             {FitMode::Blocks, "blocks"},
+                             {FitMode::Pixels, "pixels"}};
 constexpr ColourName kColours[] = {{ColourMode::Auto, "auto"},
                                    {ColourMode::Ansi16, "16"},
                                    {ColourMode::Ansi256, "256"},

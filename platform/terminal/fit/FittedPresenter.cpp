@@ -45,12 +45,94 @@ void FittedPresenter::fit(const FitTarget& target) {
     symbolEncoder_.terminalCols = t.cols;
     symbolEncoder_.terminalLines = t.rows;
     symbolEncoder_.synchronizedOutput = target.synchronizedOutput;
-    if (blocks) symbols_.configure(plan_.width, plan_.height, target.depth, target.protocol == PixelProtocol::Kitty);
+    if (blocks)
+        symbols_.configure(plan_.width, plan_.height, target.depth, target.protocol == PixelProtocol::Kitty,
+                           target.halvesOnly);
     if (plan_.look == FitPlan::Look::Pixels) {
         pixels_.configure(plan_, target.protocol, t.cellWidth, t.cellHeight);
         pixels_.synchronizedOutput = target.synchronizedOutput;
     }
     invalidate();
+    lineBytes_.clear();
+    lineColumns_ = 0;
+    symbolEncoder_.setOverlay(std::string(), 0);
+    composeLine();
+}
+
+bool FittedPresenter::textLineShown() const {
+    return plan_.look == FitPlan::Look::Blocks || plan_.look == FitPlan::Look::Pixels ||
+           plan_.look == FitPlan::Look::Notice;
+}
+
+void FittedPresenter::setTextLine(const std::string& text, bool fullRow) {
+    if (text == lineText_ && fullRow == lineFullRow_) return;
+    lineText_ = text;
+    lineFullRow_ = fullRow;
+    composeLine();
+}
+
+void FittedPresenter::setTextPanel(const std::vector<std::string>& lines) {
+    if (lines == panel_) return;
+    // What the panel covered (or will) is painted again whole.
+    panel_ = lines;
+    invalidate();
+    composeLine();
+}
+
+void FittedPresenter::composeLine() {
+    const int cols = target_.geometry.cols;
+    std::string visible;
+    for (char ch : lineText_) visible += ch >= 0x20 && ch < 0x7F ? ch : '?';
+    int columns = static_cast<int>(visible.size());
+    if (lineFullRow_ && columns < FrameEncoder::kColumns) columns = FrameEncoder::kColumns;
+    if (columns > cols) columns = cols;
+    visible.resize(static_cast<size_t>(columns), ' ');
+    std::string bytes;
+    if (columns > 0) {
+        bytes = "\x1b[1;1H\x1b[0;";
+        appendSgrColour(bytes, vgaRgb(15), false, target_.depth);
+        bytes += ';';
+        appendSgrColour(bytes, vgaRgb(1), true, target_.depth);
+        bytes += 'm';
+        bytes += visible;
+        bytes += "\x1b[0m";
+    }
+    std::vector<bool> covered;
+    const int lines = target_.geometry.rows;
+    if (cols > 0 && lines > 0) {
+        covered.assign(static_cast<size_t>(cols) * static_cast<size_t>(lines), false);
+        for (int c = 0; c < columns; ++c) covered[static_cast<size_t>(c)] = true;
+    }
+    if (!panel_.empty()) {
+        const int width = cols - 4 < 72 ? cols - 4 : 72;
+        const int left = (cols - width) / 2;
+        std::string colours = "\x1b[0;";
+        appendSgrColour(colours, vgaRgb(15), false, target_.depth);
+        colours += ';';
+        appendSgrColour(colours, vgaRgb(1), true, target_.depth);
+        colours += 'm';
+        const int rows = static_cast<int>(panel_.size());
+        for (int r = -1; r <= rows && width > 0; ++r) {
+            const int row = 3 + r;
+            if (row >= target_.geometry.rows) break;
+            std::string text = r >= 0 && r < rows ? "  " + panel_[static_cast<size_t>(r)] : std::string();
+            for (char& ch : text)
+                if (ch < 0x20 || ch >= 0x7F) ch = '?';
+            text.resize(static_cast<size_t>(width), ' ');
+            bytes += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(left + 1) + "H" + colours + text;
+            for (int c = left; c < left + width; ++c)
+                covered[static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(c)] = true;
+        }
+        bytes += "\x1b[0m";
+    }
+    const bool shrank = columns < lineColumns_;
+    lineChanged_ = lineChanged_ || bytes != lineBytes_;
+    lineBytes_ = bytes;
+    lineColumns_ = columns;
+    symbolEncoder_.setOverlay(plan_.look == FitPlan::Look::Blocks ? bytes : std::string(), columns, covered);
+    // Pixels under a line that went away are sent again whole.
+    if (shrank && plan_.look == FitPlan::Look::Pixels) invalidate();
+    if (shrank && plan_.look == FitPlan::Look::Notice) noticeShown_ = false;
 }
 
 void FittedPresenter::invalidate() {
@@ -112,10 +194,14 @@ void FittedPresenter::frame(const uint16_t* cells, uint64_t nowMs, std::string& 
     const size_t before = out.size();
     switch (plan_.look) {
         case FitPlan::Look::Notice:
-            if (!noticeShown_)
+            if (!noticeShown_) {
                 encodeSizeNotice(target_.geometry.cols, target_.geometry.rows, target_.synchronizedOutput,
                                  target_.depth, out, target_.fit == FitMode::Cells, target_.fit == FitMode::Wide);
+                lineChanged_ = true;
+            }
             noticeShown_ = true;
+            if (lineChanged_) out += lineBytes_;
+            lineChanged_ = false;
             break;
         case FitPlan::Look::Cells:
         case FitPlan::Look::Wide:
@@ -138,7 +224,7 @@ void FittedPresenter::drawBlocks(const uint16_t* cells, std::string& out) {
         symbols_.draw(raster_.data(), kRasterWidth, kRasterHeight);
         remember(cells);
     }
-    if (same && symbolEncoder_.valid) return;
+    // Even the same grid: the text line over it may have changed.
     symbolEncoder_.encode(symbols_.cells, out);
 }
 
@@ -152,11 +238,18 @@ void FittedPresenter::drawPixels(const uint16_t* cells, uint64_t nowMs, std::str
         awaitAnswer_ = false;
     }
     // A terminal still busy with the last frame is behind: this frame is skipped.
-    if (awaitAnswer_ && nowMs < answerDeadline_) return;
-    awaitAnswer_ = false;
-    if (sameAsDrawn(cells)) return;
+    const bool behind = awaitAnswer_ && nowMs < answerDeadline_;
+    if (!behind) awaitAnswer_ = false;
+    if (behind || sameAsDrawn(cells)) {
+        if (lineChanged_) out += lineBytes_;
+        lineChanged_ = false;
+        return;
+    }
     pixels_.encode(cells, *font_, out);
     remember(cells);
+    // Sixel tiles sent over the line's row cover it: it is written again after them.
+    if (pixels_.tilesSent > 0 || lineChanged_) out += lineBytes_;
+    lineChanged_ = false;
     if (pixels_.tilesSent > 0) {
         out += kStatusQuery;
         awaitAnswer_ = true;

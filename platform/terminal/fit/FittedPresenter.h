@@ -32,6 +32,8 @@ struct FitTarget {
     bool synchronizedOutput = true;
     // The terminal draws double-width lines (DECDWL): the wide look uses them.
     bool doubleWidthLines = false;
+    // The font has half blocks and shades but no quadrants (the Linux console).
+    bool halvesOnly = false;
 };
 
 class FittedPresenter {
@@ -57,6 +59,15 @@ public:
     void frame(const uint16_t* cells, uint64_t nowMs, std::string& out);
     // Bytes the terminal sent (answers and keys mixed): the pixel frames' status answer is looked for.
     void takeInput(const char* data, size_t size);
+    // A line of text (ASCII; others shown as '?') over the top row of the symbols or pixels,
+    // white on blue, so that it stays readable however small the picture; padded to 80
+    // columns (or the terminal's width) when fullRow. Empty: none. The cells looks show the
+    // line in their own cells instead: see textLineShown().
+    void setTextLine(const std::string& text, bool fullRow);
+    // Lines in a box from the third row down (the key list), white on blue; empty: none.
+    void setTextPanel(const std::vector<std::string>& lines);
+    // True when the look draws the text line itself (symbols, pixels, the notice).
+    bool textLineShown() const;
     // True while the terminal has not answered the status query after the last pixel frame.
     bool awaitingAnswer() const { return awaitAnswer_; }
 
@@ -71,6 +82,8 @@ private:
     void drawBlocks(const uint16_t* cells, std::string& out);
     void drawPixels(const uint16_t* cells, uint64_t nowMs, std::string& out);
     bool sameAsDrawn(const uint16_t* cells) const;
+    // Brings the line's bytes up to date with the text and the terminal's size.
+    void composeLine();
     void remember(const uint16_t* cells);
 
     FitTarget target_;
@@ -86,6 +99,13 @@ private:
     // The frame the fitted looks drew last (the show often repeats one).
     std::vector<uint16_t> drawn_;
     bool drawnValid_ = false;
+    std::string lineText_;
+    std::vector<std::string> panel_;
+    bool lineFullRow_ = false;
+    // The line's bytes as last written over the pixels, and its width in columns.
+    std::string lineBytes_;
+    int lineColumns_ = 0;
+    bool lineChanged_ = false;
     bool awaitAnswer_ = false;
     uint64_t answerDeadline_ = 0;
     std::string answerTail_;

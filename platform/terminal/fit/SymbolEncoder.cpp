@@ -49,6 +49,22 @@ void SymbolEncoder::setPen(const SymbolCell& cell, std::string& out) {
     pen_.bgKnown = true;
 }
 
+void SymbolEncoder::setOverlay(const std::string& bytes, int columns, const std::vector<bool>& covered) {
+    if (bytes == overlay_) return;
+    covered_ = covered;
+    if (covered_.empty() && columns > 0 && terminalCols > 0 && terminalLines > 0) {
+        covered_.assign(static_cast<size_t>(terminalCols) * static_cast<size_t>(terminalLines), false);
+        for (int c = 0; c < columns && c < terminalCols; ++c) covered_[static_cast<size_t>(c)] = true;
+    }
+    if (columns < overlayColumns_) {
+        uncoveredFrom_ = uncoveredTo_ > uncoveredFrom_ && uncoveredFrom_ < columns ? uncoveredFrom_ : columns;
+        if (overlayColumns_ > uncoveredTo_) uncoveredTo_ = overlayColumns_;
+    }
+    overlay_ = bytes;
+    overlayColumns_ = columns;
+    overlayChanged_ = true;
+}
+
 void SymbolEncoder::encode(const std::vector<SymbolCell>& cells, std::string& out) {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (cells.size() < count) return;
@@ -85,6 +101,24 @@ void SymbolEncoder::encode(const std::vector<SymbolCell>& cells, std::string& ou
         cursorRow_ = -1;
         cursorCol_ = -1;
         shown_.assign(count, SymbolCell{});
+        uncoveredFrom_ = uncoveredTo_ = 0;
+    }
+    if (uncoveredTo_ > uncoveredFrom_) {
+        // What the overlay left: grid cells are sent again, margin cells blanked in black.
+        for (int col = uncoveredFrom_; col < uncoveredTo_ && col < terminalCols; ++col) {
+            if (originRow == 0 && col >= originCol && col < originCol + width) {
+                shown_[static_cast<size_t>(col - originCol)].codePoint = 0xFFFFFFFF;
+                continue;
+            }
+            appendCursorMove(out, cursorRow_, cursorCol_, 0, col);
+            SymbolCell black;
+            black.bg = kBlack;
+            setPen(black, out);
+            out += ' ';
+            cursorRow_ = 0;
+            cursorCol_ = col + 1 < terminalCols ? col + 1 : -1;
+        }
+        uncoveredFrom_ = uncoveredTo_ = 0;
     }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -92,6 +126,9 @@ void SymbolEncoder::encode(const std::vector<SymbolCell>& cells, std::string& ou
             if (!repaint && cells[i] == shown_[i]) continue;
             const int row = originRow + y;
             const int col = originCol + x;
+            const size_t at = static_cast<size_t>(row) * static_cast<size_t>(terminalCols) + static_cast<size_t>(col);
+            // Under the overlay: left as it was, and sent once the overlay goes.
+            if (!overlay_.empty() && at < covered_.size() && covered_[at]) continue;
             if (cursorRow_ != row || cursorCol_ != col) {
                 appendCursorMove(out, cursorRow_, cursorCol_, row, col);
                 cursorRow_ = row;
@@ -103,6 +140,13 @@ void SymbolEncoder::encode(const std::vector<SymbolCell>& cells, std::string& ou
             cursorCol_ = col + 1 < terminalCols ? col + 1 : -1;
         }
     }
+    if (!overlay_.empty() && (out.size() > body || overlayChanged_)) {
+        out += overlay_;
+        cursorRow_ = -1;
+        cursorCol_ = -1;
+        pen_ = Pen{};
+    }
+    overlayChanged_ = false;
     valid = true;
     if (out.size() == body)
         out.resize(start);

@@ -22,6 +22,14 @@ public:
     }
     // Appends the bytes that turn the last grid shown into this one (width x height cells).
     void encode(const std::vector<SymbolCell>& cells, std::string& out);
+    // A line of text laid over the top terminal row from its first column: the bytes that
+    // write it (moves and colours included) and the columns it covers. It is written again,
+    // inside the frame's synchronized output, after every frame that writes anything and when
+    // it changes; columns it no longer covers are painted again from the grid or the margin.
+    // covered: the terminal cells the overlay writes (row-major, terminalCols x terminalLines;
+    // empty: the top row's first columns); the grid is never written there, so the overlay
+    // does not flicker.
+    void setOverlay(const std::string& bytes, int columns, const std::vector<bool>& covered = {});
 
     ColourDepth depth = ColourDepth::Ansi16;
     int width = 0;
@@ -44,6 +52,13 @@ private:
     void setPen(const SymbolCell& cell, std::string& out);
 
     std::vector<SymbolCell> shown_;
+    std::string overlay_;
+    std::vector<bool> covered_;
+    int overlayColumns_ = 0;
+    // Columns of the top row the last overlay covered and this one does not.
+    int uncoveredFrom_ = 0;
+    int uncoveredTo_ = 0;
+    bool overlayChanged_ = false;
     Pen pen_;
     int cursorRow_ = -1;
     int cursorCol_ = -1;

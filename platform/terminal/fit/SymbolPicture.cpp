@@ -39,23 +39,26 @@ void SymbolPicture::release() {
     symbols_ = nullptr;
 }
 
-void SymbolPicture::configure(int width_, int height_, ColourDepth depth_, bool sextants_) {
+void SymbolPicture::configure(int width_, int height_, ColourDepth depth_, bool sextants_, bool halvesOnly_) {
     if (width_ < 1) width_ = 1;
     if (height_ < 1) height_ = 1;
-    if (canvas_ != nullptr && width_ == width && height_ == height && depth_ == depth && sextants_ == sextants) return;
+    if (canvas_ != nullptr && width_ == width && height_ == height && depth_ == depth && sextants_ == sextants &&
+        halvesOnly_ == halvesOnly)
+        return;
     release();
     width = width_;
     height = height_;
     depth = depth_;
     sextants = sextants_;
+    halvesOnly = halvesOnly_;
 
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
     // Half blocks, quadrants and shades are in nearly every terminal font and match the show's
     // blocky pictures; the eighths of the other block elements cost time for little (the show
     // has no smooth edges); sextants only where the terminal draws them itself.
-    int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_STIPPLE | CHAFA_SYMBOL_TAG_HALF |
-               CHAFA_SYMBOL_TAG_QUAD;
-    if (sextants) tags |= CHAFA_SYMBOL_TAG_SEXTANT;
+    int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_STIPPLE | CHAFA_SYMBOL_TAG_HALF;
+    if (!halvesOnly) tags |= CHAFA_SYMBOL_TAG_QUAD;
+    if (sextants && !halvesOnly) tags |= CHAFA_SYMBOL_TAG_SEXTANT;
     chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(tags));
     // Wide and ambiguous-width symbols would throw the columns off.
     chafa_symbol_map_remove_by_tags(symbols,
@@ -80,7 +83,7 @@ void SymbolPicture::configure(int width_, int height_, ColourDepth depth_, bool 
 }
 
 void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
-    if (canvas_ == nullptr) configure(width, height, depth, sextants);
+    if (canvas_ == nullptr) configure(width, height, depth, sextants, halvesOnly);
     auto* canvas = static_cast<ChafaCanvas*>(canvas_);
     // 0xAARRGGBB words are B, G, R, A bytes on this little-endian machine.
     chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(argb),

@@ -30,7 +30,8 @@ public:
     SymbolPicture& operator=(const SymbolPicture&) = delete;
 
     // Sets the grid (width x height cells) and colours; cheap when nothing changes.
-    void configure(int width, int height, ColourDepth depth, bool sextants);
+    // halvesOnly: half blocks and shades only (the Linux console's font has no quadrants).
+    void configure(int width, int height, ColourDepth depth, bool sextants, bool halvesOnly = false);
     // Fits a picture of ARGB words (0xAARRGGBB), pixelsWide x pixelsHigh, to the grid.
     void draw(const uint32_t* argb, int pixelsWide, int pixelsHigh);
 
@@ -38,6 +39,7 @@ public:
     int height = 0;
     ColourDepth depth = ColourDepth::Ansi16;
     bool sextants = false;
+    bool halvesOnly = false;
     // Row-major, width * height, valid after draw.
     std::vector<SymbolCell> cells;
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -196,6 +197,85 @@ TEST(ShowInTmux, AResizeStormAcrossTheLooksLeavesNothingBehind) {
     show.keys("Escape");
     ASSERT_TRUE(waitFor([&] { return !readFile(statusFile).empty(); }, 15));
     EXPECT_EQ(std::atoi(readFile(statusFile).c_str()), 0);
+}
+
+// The rows and columns the picture's visible cells span (capture-pane drops trailing blanks).
+struct Extent {
+    int top = -1;
+    int bottom = -1;
+    int left = 1 << 20;
+    int right = -1;
+};
+
+Extent extentOf(const std::string& screen) {
+    Extent e;
+    std::istringstream lines(screen);
+    std::string line;
+    for (int row = 0; std::getline(lines, line); ++row) {
+        const std::u32string cells = utf32(line);
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+            if (cells[static_cast<size_t>(c)] == U' ') continue;
+            if (e.top < 0) e.top = row;
+            e.bottom = row;
+            e.left = std::min(e.left, c);
+            e.right = std::max(e.right, c);
+        }
+    }
+    return e;
+}
+
+TEST(ShowInTmux, AutoFillsABigTerminalAtTheRightShape) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    // The snake's screen: its green frame runs round the whole 80x50 cells.
+    Tmux show(200, 60, showCommand("", "-1 x --start-beat 232") + "; sleep 30");
+    ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
+    std::string screen;
+    Extent e;
+    const bool framed = waitFor(
+        [&] {
+            screen = show.capture();
+            e = extentOf(screen);
+            return e.top >= 0 && e.bottom - e.top + 1 >= 40;
+        },
+        20);
+    ASSERT_TRUE(framed) << screen;
+    const int height = e.bottom - e.top + 1;
+    const int width = e.right - e.left + 1;
+    // At least 60% of the window's height, and no taller than the show's shape on 1:2 cells:
+    // between 4:3 (2.67 columns a row) and 16:10 (3.2 columns a row).
+    EXPECT_GE(height * 100, 60 * 60) << screen;
+    EXPECT_GE(width * 100, 267 * height - 100) << width << "x" << height;
+    EXPECT_LE(width * 100, 320 * height + 100) << width << "x" << height;
+    // The wide cells (tmux draws no double-width lines): the panel's letters padded.
+    EXPECT_NE(screen.find("S I Z E :"), std::string::npos) << screen;
+    show.keys("Escape");
+}
+
+TEST(ShowInTmux, TheDisplayLineOverSymbolsIsText) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    Tmux show(80, 24, showCommand("", "-1 x --start-beat 110") + "; sleep 30");
+    ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
+    ASSERT_TRUE(waitFor([&] { return blockSymbols(show.capture()) >= 200; }, 20));
+    show.keys("h");
+    std::string top;
+    const bool readable = waitFor(
+        [&] {
+            const std::string screen = show.capture();
+            top = screen.substr(0, screen.find('\n'));
+            return top.find(" fps") != std::string::npos && top.find("blocks") != std::string::npos &&
+                   top.find("beat ") != std::string::npos;
+        },
+        10);
+    EXPECT_TRUE(readable) << top;
+    // Off again: the symbols come back under it.
+    show.keys("h");
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const std::string screen = show.capture();
+            return screen.substr(0, screen.find('\n')).find(" fps") == std::string::npos;
+        },
+        10));
+    show.keys("Escape");
 }
 
 TEST(ShowInTmux, SuspendAndResumeFromAShell) {
