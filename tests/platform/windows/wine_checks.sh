@@ -71,10 +71,10 @@ console)
   # The question comes first (full screen?): answer No, then the show draws.
   for _ in $(seq 1 60); do
     tmux -L "$sock" capture-pane -p >"$scratch/pane" 2>/dev/null || true
-    grep -q 'Yes' "$scratch/pane" && break
+    grep -q 'ancel' "$scratch/pane" && break
     sleep 1
   done
-  grep -q 'Yes' "$scratch/pane" || fail "no question shown: $(cat "$scratch/pane")"
+  grep -q 'ancel' "$scratch/pane" || fail "no question shown: $(cat "$scratch/pane")"
   tmux -L "$sock" send-keys n
   sleep 8
   tmux -L "$sock" capture-pane -p -e >"$scratch/frame"
