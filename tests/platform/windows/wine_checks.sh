@@ -96,7 +96,8 @@ window)
   command -v xdotool >/dev/null || { echo "skipped: xdotool is not installed"; exit 77; }
   cat >"$scratch/run.sh" <<SCRIPT
 set -u
-wine "$exe" --display window --mute --data "$data" >"$scratch/window.log" 2>&1 &
+# Wine hands DISPLAY on to the program, which on seeing it asks SDL for x11: name the driver.
+SDL_VIDEODRIVER=windows wine "$exe" --display window --mute --data "$data" >"$scratch/window.log" 2>&1 &
 pid=\$!
 sleep 15
 import -window root "$out/window-question.png"
