@@ -111,6 +111,8 @@ echo "EXIT=\$?"
 SCRIPT
   xvfb-run -a -s "-screen 0 1024x768x24" bash "$scratch/run.sh" >"$scratch/result" 2>&1 || true
   grep -q 'EXIT=0' "$scratch/result" || fail "the window did not end with status 0: $(cat "$scratch/result" "$scratch/window.log")"
+  # After the answer the show draws: the second screenshot is not the question's.
+  ! cmp -s "$out/window-question.png" "$out/window-frame.png" || fail "no frame after the question (the answer did not reach the box)"
   echo "window: screenshots $out/window-question.png and $out/window-frame.png"
   ;;
 *)
