@@ -71,10 +71,10 @@ console)
   # The question comes first (full screen?): answer No, then the show draws.
   for _ in $(seq 1 60); do
     tmux -L "$sock" capture-pane -p >"$scratch/pane" 2>/dev/null || true
-    grep -q 'Yes' "$scratch/pane" && break
+    grep -q 'ancel' "$scratch/pane" && break
     sleep 1
   done
-  grep -q 'Yes' "$scratch/pane" || fail "no question shown: $(cat "$scratch/pane")"
+  grep -q 'ancel' "$scratch/pane" || fail "no question shown: $(cat "$scratch/pane")"
   tmux -L "$sock" send-keys n
   sleep 8
   tmux -L "$sock" capture-pane -p -e >"$scratch/frame"
@@ -96,7 +96,8 @@ window)
   command -v xdotool >/dev/null || { echo "skipped: xdotool is not installed"; exit 77; }
   cat >"$scratch/run.sh" <<SCRIPT
 set -u
-wine "$exe" --display window --mute --data "$data" >"$scratch/window.log" 2>&1 &
+# Wine hands DISPLAY on to the program, which on seeing it asks SDL for x11: name the driver.
+SDL_VIDEODRIVER=windows wine "$exe" --display window --mute --data "$data" >"$scratch/window.log" 2>&1 &
 pid=\$!
 sleep 15
 import -window root "$out/window-question.png"
@@ -110,6 +111,8 @@ echo "EXIT=\$?"
 SCRIPT
   xvfb-run -a -s "-screen 0 1024x768x24" bash "$scratch/run.sh" >"$scratch/result" 2>&1 || true
   grep -q 'EXIT=0' "$scratch/result" || fail "the window did not end with status 0: $(cat "$scratch/result" "$scratch/window.log")"
+  # After the answer the show draws: the second screenshot is not the question's.
+  ! cmp -s "$out/window-question.png" "$out/window-frame.png" || fail "no frame after the question (the answer did not reach the box)"
   echo "window: screenshots $out/window-question.png and $out/window-frame.png"
   ;;
 *)
