@@ -47,7 +47,14 @@ run_suite() {
   local name=$1 dir=$2; shift 2
   build_tree "$name" "$dir" "$@" || return 1
   echo "== testing $name"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240
+  local status=0
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240 -LE '^timing$' || status=$?
+  # Wall-clock bounds are measured with nothing else running beside them.
+  if [ -n "$(ctest --test-dir "$dir" -N -L '^timing$' | grep -E '^ +Test +#')" ]; then
+    echo "== $name: the timing tests, one at a time"
+    ctest --test-dir "$dir" --output-on-failure -j1 --timeout 240 -L '^timing$' || status=$?
+  fi
+  return $status
 }
 
 timed() {

@@ -93,26 +93,39 @@ console)
 window)
   need_exe
   command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run is not installed"; exit 77; }
-  command -v xdotool >/dev/null || { echo "skipped: xdotool is not installed"; exit 77; }
+  command -v convert >/dev/null || { echo "skipped: ImageMagick is not installed"; exit 77; }
+  # Two runs. Without a window manager no synthetic key reaches Wine's message box, so the first
+  # run only shows that the question is asked, and the second answers it on the command line
+  # (two positional arguments: full screen, no question) and plays the show's end to its exit.
   cat >"$scratch/run.sh" <<SCRIPT
 set -u
 # Wine hands DISPLAY on to the program, which on seeing it asks SDL for x11: name the driver.
-SDL_VIDEODRIVER=windows wine "$exe" --display window --mute --data "$data" >"$scratch/window.log" 2>&1 &
+export SDL_VIDEODRIVER=windows
+# A first run makes the prefix whole; one cut short while Wine builds it leaves it broken.
+wine "$exe" --version >/dev/null 2>&1
+wine "$exe" --display window --mute --data "$data" >"$scratch/question.log" 2>&1 &
 pid=\$!
 sleep 15
 import -window root "$out/window-question.png"
-xdotool key n
-sleep 10
+# Ends this prefix's programs only: the question has been seen.
+wineserver -k 2>/dev/null || kill \$pid 2>/dev/null
+wait \$pid 2>/dev/null
+wineserver -w 2>/dev/null
+wine "$exe" 0 x --display window --mute --start-beat 552 --exit-at-end --data "$data" >"$scratch/window.log" 2>&1 &
+pid=\$!
+sleep 8
 import -window root "$out/window-frame.png"
-xdotool key Escape
-for _ in \$(seq 1 20); do kill -0 \$pid 2>/dev/null || break; sleep 1; done
+for _ in \$(seq 1 60); do kill -0 \$pid 2>/dev/null || break; sleep 1; done
+kill -0 \$pid 2>/dev/null && { wineserver -k 2>/dev/null; echo "EXIT=timeout"; exit 0; }
 wait \$pid
 echo "EXIT=\$?"
 SCRIPT
   xvfb-run -a -s "-screen 0 1024x768x24" bash "$scratch/run.sh" >"$scratch/result" 2>&1 || true
   grep -q 'EXIT=0' "$scratch/result" || fail "the window did not end with status 0: $(cat "$scratch/result" "$scratch/window.log")"
-  # After the answer the show draws: the second screenshot is not the question's.
-  ! cmp -s "$out/window-question.png" "$out/window-frame.png" || fail "no frame after the question (the answer did not reach the box)"
+  colours() { convert "$1" -format '%k' info:; }
+  [ "$(colours "$out/window-question.png")" -gt 2 ] || fail "no question box on screen ($out/window-question.png)"
+  [ "$(colours "$out/window-frame.png")" -gt 3 ] || fail "no frame of the show on screen ($out/window-frame.png)"
+  ! cmp -s "$out/window-question.png" "$out/window-frame.png" || fail "the frame is the question's screen"
   echo "window: screenshots $out/window-question.png and $out/window-frame.png"
   ;;
 *)
