@@ -101,7 +101,7 @@ TEST(OptionTable, ScopesAreEnforcedAsTheTableSays) {
         {"--display", "auto"},  {"--fit", "cells"},         {"--colours", "16"},
         {"--data", "d"},        {"--start-beat", "3"},      {"--scene", "title"},
         {"--volume", "50"},     {"--record", "out"},        {"--frames", "0:5"},
-        {"--format", "cells"},  {"--scale", "2"},           {"--seed", "5"},
+        {"--format", "cells"},  {"--scale", "2"},           {"--seed", "5"}, {"--quality", "fast"},
         {"--tick0", "7"},       {"--keys", "F5@1"},         {"--export-art", "a"},
         {"--max-viewers", "3"}, {"--max-per-address", "2"}, {"--connects-per-minute", "9"},
         {"--max-minutes", "5"}, {"--user", "nobody"},       {"--full-screen", "no"},
