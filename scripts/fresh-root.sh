@@ -77,6 +77,13 @@ for m in proc sys dev dev/pts dev/shm; do
   mount --bind "/$m" "$root/$m"
   mounts+=("$root/$m")
 done
+# CCACHE_SHARE=DIR lends the root a compiler cache (this machine's, say): it changes how long the
+# builds take, not what the set-up installs, so a missing package still shows.
+if [ -n "${CCACHE_SHARE:-}" ]; then
+  mkdir -p "$root/root/.cache/ccache"
+  mount --bind "$CCACHE_SHARE" "$root/root/.cache/ccache"
+  mounts+=("$root/root/.cache/ccache")
+fi
 
 step "cloning $(git -C "$src" rev-parse --short HEAD) into $root/salspura"
 # The chroot has no git yet: the host clones, exactly as a newcomer's clone would look.
