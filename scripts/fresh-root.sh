@@ -4,6 +4,7 @@
 # debootstrap. Usage: scripts/fresh-root.sh [ROOT] (default /srv/salspura-fresh; it is made anew).
 # Set BASE=DIR to copy an existing minbase root instead of bootstrapping one (faster when repeated);
 # MIRROR and SECURITY_MIRROR name other archives for the root's apt sources.
+# CCACHE_SHARE=DIR lends the root a compiler cache (faster builds; the set-up stays fresh).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-/srv/salspura-fresh}
