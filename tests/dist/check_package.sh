@@ -99,7 +99,10 @@ for exe in "$root/usr/games/salspura" "$root/usr/bin/rawconv"; do
   [ "$(readelf -h "$exe" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')" = DYN ] || fail "$name is not PIE"
   readelf -l "$exe" | grep -q GNU_RELRO || fail "$name has no RELRO"
   readelf -d "$exe" | grep -q -E 'BIND_NOW|FLAGS.*NOW' || fail "$name is not bound now"
-  readelf --dyn-syms "$exe" | grep -q __stack_chk_fail || fail "$name has no stack protector"
-  [ "$name" = rawconv ] || readelf --dyn-syms "$exe" | grep -q -E '__[a-z_]+_chk@' || fail "$name has no FORTIFY checks"
+  # Read whole (and wide: long names are cut otherwise) first: with pipefail, grep -q closing
+  # the pipe early would fail readelf.
+  symbols=$(readelf -W --dyn-syms "$exe")
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$name has no stack protector"
+  [ "$name" = rawconv ] || grep -q -E '__[a-z_]+_chk@' <<<"$symbols" || fail "$name has no FORTIFY checks"
 done
 exit $failed
