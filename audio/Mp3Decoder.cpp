@@ -213,7 +213,13 @@ bool Mp3Decoder::open(const std::string& path, std::string* why) {
         return false;
     }
     unsigned char head[16] = {};
-    const ssize_t headSize = pread(fd, head, sizeof head, 0);
+    // read and a seek back rather than pread, which the Windows runtime lacks.
+    const ssize_t headSize = ::read(fd, head, sizeof head);
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        if (why) *why = "cannot be read from its start again";
+        ::close(fd);
+        return false;
+    }
     const std::string other = otherFormat(head, headSize > 0 ? static_cast<size_t>(headSize) : 0);
     if (!other.empty()) {
         if (why) *why = "is " + other + ", not MP3";

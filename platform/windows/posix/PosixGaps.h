@@ -3,7 +3,9 @@
 // keeps the POSIX meaning as far as the show uses it:
 // - open() always binary (no CR/LF or Ctrl+Z translation); O_DIRECTORY opens a folder for the
 //   recorder's lock, held exclusively (no second opener) until closed; O_NONBLOCK, O_NOCTTY and
-//   O_CLOEXEC mean nothing here and are 0;
+//   O_CLOEXEC mean nothing here and are 0, and so does O_NOFOLLOW: the C runtime's open() does
+//   not follow links of its own, and lstat() is stat();
+// - geteuid() is 0, the owner the runtime's stat() reports for every file;
 // - flock() on such a folder: the open itself is the lock, so it succeeds;
 // - "/dev/null" opens as NUL; mkdir takes (and ignores) the POSIX mode; fcntl only duplicates;
 // - kill() stops nothing (Windows has no job control) and fails with ENOSYS;
@@ -40,6 +42,9 @@
 #endif
 #ifndef O_DIRECTORY
 #define O_DIRECTORY 0x40000000
+#endif
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
 #endif
 #ifndef S_ISLNK
 #define S_ISLNK(mode) 0
@@ -104,6 +109,8 @@ int kill(int pid, int sig);
 
 ssize_t readlink(const char* path, char* buffer, size_t size);
 char* mkdtemp(char* pattern);
+static inline int lstat(const char* path, struct stat* info) { return stat(path, info); }
+static inline int geteuid(void) { return 0; }
 
 #ifdef __cplusplus
 }

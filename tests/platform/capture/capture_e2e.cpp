@@ -97,6 +97,7 @@ TEST_F(Capture, EveryFormatShowsTheCellsItRecorded) {
     ASSERT_EQ(rec.cells.size(), 40u);
     ASSERT_EQ(rec.index.size(), 40u);
     const VgaFont& font = builtInVgaFont();
+    std::string error;
 
     for (size_t f = 0; f < rec.cells.size(); ++f) {
         const uint16_t* cells = rec.cells[f].data();
