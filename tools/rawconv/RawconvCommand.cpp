@@ -81,7 +81,7 @@ bool resolveOutput(const std::string& named, OutputTarget& target, std::string& 
                 return false;
             }
             real = to.is_absolute() ? to : real.parent_path() / to;
-            if (lstat(real.c_str(), &info) != 0) break;
+            if (lstat(real.string().c_str(), &info) != 0) break;
         }
         target.path = real.lexically_normal().string();
         if (lstat(target.path.c_str(), &info) != 0) {
