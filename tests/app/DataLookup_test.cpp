@@ -110,7 +110,7 @@ TEST_F(DataLookup, NotFoundNamesEveryPlaceLookedIn) {
     const std::string places[] = {
         (dir_ / "gone").string() + " (SALSPURA_DATA): no such folder",
         (dir_ / "data").string() + " (beside the program's folder): no such folder",
-        (dir_ / "share" / "salspura").string() + " (installed beside the program): lacks S.raw and",
+        (dir_ / "share" / "salspura").string() + " (installed beside the program): lacks S.raw, A.raw, L.raw and 33 more",
         (dir_ / "x1" / "salspura").string() + " (XDG_DATA_DIRS): no such folder",
         (dir_ / "x2" / "salspura").string() + " (XDG_DATA_DIRS): no such folder",
         "data (under the working directory): no such folder",

@@ -311,7 +311,7 @@ TEST_F(DecodeAheadTest, AFileOver64MegabytesIsRefusedOnItsSize) {
     Mp3Decoder decoder;
     std::string why;
     EXPECT_FALSE(decoder.open(big, &why));
-    EXPECT_EQ(why, "is 65 MB, more than the 64 MB a music file may have");
+    EXPECT_EQ(why, "is 65 MiB, more than the 64 MiB a music file may have");
     DeviceAudio live(true, [] { return 0u; });
     EXPECT_FALSE(live.open(big));
     EXPECT_EQ(live.failureReason(), big + ": " + why);

@@ -157,13 +157,14 @@ TEST_F(DecoderTest, MonoAnd48kHzFilesComeOutAsStereoAt44100) {
     ASSERT_EQ(fromMono.size(), source.size());
     for (size_t i = 0; i < fromMono.size(); i += 2) ASSERT_EQ(fromMono[i], fromMono[i + 1]);
 
-    // One second at 48 kHz becomes (about) one second at 44.1 kHz.
-    std::vector<int16_t> fast(48000 * 2, 0);
+    // Two seconds at 48 kHz become (about) two seconds at 44.1 kHz (a second is the least a
+    // soundtrack may hold, and the encoder's padding makes one second announce a little less).
+    std::vector<int16_t> fast(48000 * 2 * 2, 0);
     const std::string fastPath = dir + "/48k.mp3";
     ASSERT_TRUE(encodeMp3(fast, 48000, 2, fastPath));
     const std::vector<int16_t> resampled = decodeAll(fastPath, &opened);
     ASSERT_TRUE(opened);
-    EXPECT_NEAR(static_cast<double>(resampled.size() / 2), 44100.0, 64.0);
+    EXPECT_NEAR(static_cast<double>(resampled.size() / 2), 88200.0, 64.0);
 }
 
 TEST_F(DecoderTest, BytesInMemoryDecodeAsTheFileDoes) {
@@ -172,7 +173,7 @@ TEST_F(DecoderTest, BytesInMemoryDecodeAsTheFileDoes) {
     const std::string monoPath = dir + "/memory-mono.mp3";
     ASSERT_TRUE(encodeMp3(mono, 44100, 1, monoPath));
     const std::string fastPath = dir + "/memory-48k.mp3";
-    ASSERT_TRUE(encodeMp3(std::vector<int16_t>(48000 * 2, 0), 48000, 2, fastPath));
+    ASSERT_TRUE(encodeMp3(std::vector<int16_t>(48000 * 2 * 2, 0), 48000, 2, fastPath));
     for (const std::string& path : {clicks, monoPath, fastPath}) {
         bool opened = false;
         const std::vector<int16_t> fromFile = decodeAll(path, &opened);

@@ -59,7 +59,7 @@ protected:
 
     // Records count stripe frames starting at frame first (music time 20 * first).
     bool record(int64_t first, int count, const std::string& program, std::string& error) {
-        Mp4Writer writer(dir, music, font, program);
+        Mp4Writer writer(dir, music, font, kDefaultMp4Quality, program);
         std::vector<float> spectrum(512, 0.0f);
         for (int i = 0; i < count; ++i) {
             const auto cells = stripes(i);
