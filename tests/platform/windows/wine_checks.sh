@@ -111,7 +111,7 @@ import -window root "$out/window-question.png"
 wineserver -k 2>/dev/null || kill \$pid 2>/dev/null
 wait \$pid 2>/dev/null
 wineserver -w 2>/dev/null
-wine "$exe" 0 x --display window --mute --start-beat 552 --exit-at-end --data "$data" >"$scratch/window.log" 2>&1 &
+wine "$exe" --full-screen no --display window --mute --start-beat 530 --exit-at-end --data "$data" >"$scratch/window.log" 2>&1 &
 pid=\$!
 sleep 8
 import -window root "$out/window-frame.png"
