@@ -105,16 +105,23 @@ export SDL_VIDEODRIVER=windows
 wine "$exe" --version >/dev/null 2>&1
 wine "$exe" --display window --mute --data "$data" >"$scratch/question.log" 2>&1 &
 pid=\$!
-sleep 15
-import -window root "$out/window-question.png"
+# Wait for the box (Wine is slow to draw it under load), a minute at most.
+for _ in \$(seq 1 30); do
+  sleep 2
+  import -window root "$out/window-question.png"
+  [ "\$(convert "$out/window-question.png" -format '%k' info:)" -gt 2 ] && break
+done
 # Ends this prefix's programs only: the question has been seen.
 wineserver -k 2>/dev/null || kill \$pid 2>/dev/null
 wait \$pid 2>/dev/null
 wineserver -w 2>/dev/null
 wine "$exe" --full-screen no --display window --mute --start-beat 530 --exit-at-end --data "$data" >"$scratch/window.log" 2>&1 &
 pid=\$!
-sleep 8
-import -window root "$out/window-frame.png"
+for _ in \$(seq 1 30); do
+  sleep 2
+  import -window root "$out/window-frame.png"
+  [ "\$(convert "$out/window-frame.png" -format '%k' info:)" -gt 3 ] && break
+done
 for _ in \$(seq 1 60); do kill -0 \$pid 2>/dev/null || break; sleep 1; done
 kill -0 \$pid 2>/dev/null && { wineserver -k 2>/dev/null; echo "EXIT=timeout"; exit 0; }
 wait \$pid
