@@ -34,10 +34,13 @@ constexpr size_t kMaxClosing = 512;
 // Bytes read from one viewer in one wake: a flood waits its turn behind the others.
 constexpr size_t kReadBurst = 64 * 1024;
 
+// A signal handler reaches nothing but globals.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 volatile sig_atomic_t gStopSignal = 0;
 // The signal handler's way into poll: a byte on this pipe wakes the server.
 int gWakeWrite = -1;
 int gWakeRead = -1;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 void onStopSignal(int sig) {
     if (gStopSignal == 0) gStopSignal = sig;
