@@ -88,8 +88,8 @@ if ! have_sources; then
   : >"$deps/versions.txt"
   for binary in "${binaries[@]}"; do
     [ -n "$binary" ] || unavailable "no libkissfft-float package is installed; run scripts/setup.sh test"
-    spec=$(source_of "$binary") || unavailable "$binary is not installed; run scripts/setup.sh test"
-    name=${spec%%=*} installed=${spec#*=}
+    pkgver=$(source_of "$binary") || unavailable "$binary is not installed; run scripts/setup.sh test"
+    name=${pkgver%%=*} installed=${pkgver#*=}
     if fetch "$name" "$installed"; then
       echo "$name $installed (installed)" >>"$deps/versions.txt"
       continue
