@@ -36,14 +36,6 @@ int runLive(const Options& options) {
                      error.c_str());
         return 1;
     }
-    std::string shortMusic;
-    int status = runLiveShow(*live, options, shortMusic);
-    const std::string silence = audioSilenceReason(live->audio());
-    live->restore();
-    if (live->pendingSignal() != 0) status = 128 + live->pendingSignal();
-    if (!silence.empty() && !options.mute) std::fprintf(stderr, "salspura: the show ran silent: %s\n", silence.c_str());
-    // Told after the display is back, where it can be read.
-    if (!shortMusic.empty()) std::fprintf(stderr, "salspura: warning: %s\n", shortMusic.c_str());
-    return status;
+    return playOnPort(*live, options);
 }
 

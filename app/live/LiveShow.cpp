@@ -7,9 +7,11 @@
 #include "app/live/PausableTicks.h"
 #include "app/live/SceneSkip.h"
 #include "app/live/ViewerControls.h"
+#include "audio/AudioFactory.h"
 #include "audio/MusicLength.h"
 #include "platform/live/OverlayPresenter.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -321,4 +323,15 @@ int runLiveShow(LivePlatform& port, const Options& options, std::string& shortMu
     }
     Viewer viewer(port, options);
     return viewer.run(fullScreen, shortMusic);
+}
+
+int playOnPort(LivePlatform& port, const Options& options) {
+    std::string shortMusic;
+    int status = runLiveShow(port, options, shortMusic);
+    const std::string silence = audioSilenceReason(port.audio());
+    port.restore();
+    if (port.pendingSignal() != 0) status = 128 + port.pendingSignal();
+    if (!silence.empty() && !options.mute) std::fprintf(stderr, "salspura: the show ran silent: %s\n", silence.c_str());
+    if (!shortMusic.empty()) std::fprintf(stderr, "salspura: warning: %s\n", shortMusic.c_str());
+    return status;
 }

@@ -11,3 +11,8 @@
 
 // Returns the exit status before the port's own; shortMusic gets the short-music warning.
 int runLiveShow(LivePlatform& port, const Options& options, std::string& shortMusic);
+
+// The whole live run on a port that is open: the show, the display given back, then what the
+// viewer should know (a silent show, music shorter than the show) on standard error, where it
+// can be read. Returns the exit status, 128 + the signal when one ended the show.
+int playOnPort(LivePlatform& port, const Options& options);
