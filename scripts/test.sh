@@ -43,16 +43,31 @@ build_tree() {
   fi
 }
 
+# Each failed test's own output once more, at the end where a log's tail shows it (at most 40
+# lines a test, from ctest's log of the last run).
+failed_outputs() {
+  local dir=$1 log="$1/Testing/Temporary/LastTest.log" name
+  [ -f "$dir/Testing/Temporary/LastTestsFailed.log" ] && [ -f "$log" ] || return 0
+  while IFS=: read -r _ name; do
+    echo "== $name failed; its output:"
+    awk -v name="$name" '
+      index($0, "Test: " name) && substr($0, length($0) - length(name) + 1) == name { mine = 1 }
+      mine && printing && /<end of output>$/ { sub(/<end of output>$/, ""); if ($0 != "") print; exit }
+      mine && printing { print }
+      mine && /^Output:/ { printing = 1; getline }' "$log" | tail -n 40
+  done <"$dir/Testing/Temporary/LastTestsFailed.log"
+}
+
 run_suite() {
   local name=$1 dir=$2; shift 2
   build_tree "$name" "$dir" "$@" || return 1
   echo "== testing $name"
   local status=0
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240 -LE '^timing$' || status=$?
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 240 -LE '^timing$' || { status=$?; failed_outputs "$dir"; }
   # Wall-clock bounds are measured with nothing else running beside them.
   if [ -n "$(ctest --test-dir "$dir" -N -L '^timing$' | grep -E '^ +Test +#')" ]; then
     echo "== $name: the timing tests, one at a time"
-    ctest --test-dir "$dir" --output-on-failure -j1 --timeout 240 -L '^timing$' || status=$?
+    ctest --test-dir "$dir" --output-on-failure -j1 --timeout 240 -L '^timing$' || { status=$?; failed_outputs "$dir"; }
   fi
   return $status
 }

@@ -64,7 +64,19 @@ bool ChildProcess::spawn(const std::vector<std::string>& argv, const std::vector
     }
     // After the outputs are opened, so relative output paths stay relative to our folder.
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-    const int rc = posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+    // Every signal at its default and none blocked, whatever the test runner left us (a runner
+    // that ignores SIGPIPE or SIGINT would otherwise hand that on to the program under test).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int rc = posix_spawnp(&pid_, argp[0], &actions, &attributes, argp.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (piped) close(pipeFds[1]);
     if (rc != 0) {

@@ -30,6 +30,12 @@ namespace {
 pid_t startShow(PtyTerminal& term, const std::string& dataDir, bool inSession = false) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    // Every signal at its default, whatever the test runner left us: an ignored SIGPIPE or
+    // SIGHUP would stay ignored in the show, as it should under nohup.
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     const int fd = term.slaveFd();
     if (!inSession) {
         setsid();

@@ -226,16 +226,21 @@ Extent extentOf(const std::string& screen) {
 
 TEST(ShowInTmux, AutoFillsABigTerminalAtTheRightShape) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    // The snake's screen: its green frame runs round the whole 80x50 cells.
-    Tmux show(200, 60, showCommand("", "-1 x --start-beat 232") + "; sleep 30");
+    // Beat 80 draws a glyph in every one of the 80x50 cells, so the text shows the whole picture
+    // (the snake's frame, say, is partly coloured blanks, which a plain capture cannot tell from
+    // the margin). Two equal captures in a row: a picture drawn in full, not half-way.
+    Tmux show(200, 60, showCommand("", "-1 x --start-beat 80") + "; sleep 30");
     ASSERT_TRUE(waitFor([&] { return show.format("#{alternate_on}") == "1"; }, 20));
     std::string screen;
     Extent e;
+    Extent before;
     const bool framed = waitFor(
         [&] {
             screen = show.capture();
+            before = e;
             e = extentOf(screen);
-            return e.top >= 0 && e.bottom - e.top + 1 >= 40;
+            return e.top >= 0 && e.bottom - e.top + 1 >= 40 && e.top == before.top && e.bottom == before.bottom &&
+                   e.left == before.left && e.right == before.right;
         },
         20);
     ASSERT_TRUE(framed) << screen;
@@ -246,9 +251,13 @@ TEST(ShowInTmux, AutoFillsABigTerminalAtTheRightShape) {
     EXPECT_GE(height * 100, 60 * 60) << screen;
     EXPECT_GE(width * 100, 267 * height - 100) << width << "x" << height;
     EXPECT_LE(width * 100, 320 * height + 100) << width << "x" << height;
-    // The wide cells (tmux draws no double-width lines): the panel's letters padded.
-    EXPECT_NE(screen.find("S I Z E :"), std::string::npos) << screen;
     show.keys("Escape");
+
+    // The wide cells (tmux draws no double-width lines): the snake panel's letters padded.
+    Tmux snake(200, 60, showCommand("", "-1 x --start-beat 232") + "; sleep 30");
+    EXPECT_TRUE(waitFor([&] { return (screen = snake.capture()).find("S I Z E :") != std::string::npos; }, 20))
+        << screen;
+    snake.keys("Escape");
 }
 
 TEST(ShowInTmux, TheDisplayLineOverSymbolsIsText) {
