@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
+#include "ports/AudioService.h"
 
 // A live stream heard through the sound device; with mute, or without a device, a silent
 // stream whose position follows monotonicMs from the start of play.

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 enum class Control {
     PauseToggle,

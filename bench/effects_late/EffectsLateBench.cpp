@@ -10,7 +10,7 @@
 #include "effects/ParticleFountain.h"
 #include "effects/Random.h"
 #include "effects/SineBars.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "screen/AsciiEngine.h"
 #include "snake/SnakeGame.h"
 #include "tests/support/Harness.h"

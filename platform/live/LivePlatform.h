@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 class LivePlatform : public Platform {
 public:

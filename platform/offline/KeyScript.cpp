@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "platform/offline/KeyScript.h"
 
 class OfflinePlatform : public Platform {

@@ -1,6 +1,6 @@
 #include "platform/terminal/InputParser.h"
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 namespace {
 

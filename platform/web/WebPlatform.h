@@ -32,7 +32,7 @@
 #include <string>
 
 #include "cells/CalmFilter.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 // The page's key board: filled from keyboard events, read by the show.
 class PageKeys {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 // KEY_EVENT_RECORD's fields as the console gives them.
 struct ConsoleKeyRecord {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "effects/Random.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "tests/support/Harness.h"
 
 namespace snaketest {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 namespace {
 
