@@ -152,7 +152,3 @@ std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioServ
                                                        ColourMode colours = ColourMode::Auto);
 // A terminal on the given descriptors (tests, pseudo-terminals).
 std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio, const TerminalSetup& setup);
-
-// The start-up question asked on the controlling terminal by a program that shows nothing
-// there (the window, when it cannot show a dialog). Answer::None when there is no terminal.
-Answer askOnTerminal(const std::string& text, const std::string& caption);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "cells/MonotonicClock.h"
+#include "platform/live/TerminalQuestion.h"
 #include "platform/terminal/TerminalPlatform.h"
 
 namespace {

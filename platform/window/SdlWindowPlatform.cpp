@@ -9,7 +9,7 @@
 
 #include "cells/MonotonicClock.h"
 #include "platform/live/SignalWatch.h"
-#include "platform/terminal/TerminalPlatform.h"
+#include "platform/live/TerminalQuestion.h"
 #include "platform/window/BareX11.h"
 #include "platform/window/DialogWatch.h"
 #include "platform/window/SdlDialogs.h"
