@@ -58,7 +58,7 @@ public:
 class KeySource {
 public:
     virtual ~KeySource() = default;
-    virtual int16_t keyState(int key) = 0;
+    virtual int16_t keyState(Key key) = 0;
 };
 
 // Wall-clock seconds, used only as a random seed.
