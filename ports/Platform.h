@@ -17,7 +17,8 @@
 //  6. audio(): an AudioService (ports/AudioService.h), most often the one audio/AudioFactory
 //     makes for the device.
 //  7. An entry under app/ that builds the port and runs the show on it, a platform/<port>/
-//     folder with its sources.cmake, and a row in the layer table (docs/layers.txt).
+//     folder (with a sources.cmake if another build compiles it too), and a row in the layer
+//     table of docs/architecture.md.
 #pragma once
 
 #include <cstdint>
