@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/fit/FitMode.h"
+#include "cells/FitMode.h"
 
 enum class DisplayChoice { Auto, Terminal, Window };
 // --full-screen: Ask (the start-up question, unless two positional arguments answer it).

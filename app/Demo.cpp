@@ -81,12 +81,12 @@ void Demo::setUp(int musicVolume, int startDelay) {
     }
 
     // Waits startDelay + 1 seconds (none for a negative delay); Escape cuts it short.
-    if (keys.keyState(KeyEscape) == 0) {
+    if (keys.keyState(Key::Escape) == 0) {
         int n = startDelay;
         while (n >= 0) {
             --n;
             ports.ticks.sleepMs(1000);
-            if (keys.keyState(KeyEscape) != 0) break;
+            if (keys.keyState(Key::Escape) != 0) break;
         }
     }
 

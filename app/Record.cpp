@@ -226,7 +226,7 @@ int runRecord(const Options& options) {
     int64_t stop = 0;
     for (; stop < end && !writeFailed && stopSignal == 0; ++stop) {
         offline.beginFrame(stop);
-        if (offline.keyState(KeyEscape) != 0) break;
+        if (offline.keyState(Key::Escape) != 0) break;
         demo.frame();
         if (progress) line.update(stop + 1);
     }

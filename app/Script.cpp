@@ -39,6 +39,6 @@ void Demo::runScript() {
 
 void Demo::checkSnakeKeys() {
     if (!beatClock->isPast(550, 1)) return;
-    if (ports.keys.keyState(KeyF5) != 0) state = SceneState::SnakeAutopilot;
-    if (ports.keys.keyState(KeyF6) != 0) state = SceneState::SnakePlayer;
+    if (ports.keys.keyState(Key::F5) != 0) state = SceneState::SnakeAutopilot;
+    if (ports.keys.keyState(Key::F6) != 0) state = SceneState::SnakePlayer;
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "audio/MusicPlayer.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 struct ShowPorts {
     TickSource& ticks;

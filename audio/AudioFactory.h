@@ -1,3 +1,5 @@
+// Two implementations: AudioFactory.cpp here (SDL's sound device), and
+// platform/web/WebAudioFactory.cpp in the web build (no device; the page plays the samples).
 // Builds the music services the platforms hand to the show: a sound-device stream (silent
 // when no device can be opened or sound is muted) or a stream on a virtual clock for offline
 // rendering. Both decode the same way and give the same spectrum.
@@ -8,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
+#include "ports/AudioService.h"
 
 // A live stream heard through the sound device; with mute, or without a device, a silent
 // stream whose position follows monotonicMs from the start of play.

@@ -1,3 +1,5 @@
+// Two implementations: DecodeAhead.cpp here (a worker thread), and
+// platform/web/SyncDecodeAhead.cpp in the web build (no threads: the whole file in start()).
 // Decodes a music file into a PcmStore ahead of whoever reads it: the first block on the
 // caller's thread, so a file that is not music is refused at once, and the rest on a worker
 // thread of its own while the show starts. stop() (or the destructor) ends the worker at its

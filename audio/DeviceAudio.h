@@ -15,7 +15,7 @@
 #include "audio/PlayClock.h"
 #include "audio/SdlOutput.h"
 #include "audio/SpectrumAnalyser.h"
-#include "platform/Platform.h"
+#include "ports/AudioService.h"
 
 class DeviceAudio : public AudioService {
 public:

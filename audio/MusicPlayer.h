@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Platform.h"
+#include "ports/AudioService.h"
 
 class MusicPlayer {
 public:

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/Platform.h"
+#include "ports/AudioService.h"
 
 class PcmStore;
 struct kiss_fftr_state;

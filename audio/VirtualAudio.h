@@ -11,7 +11,7 @@
 
 #include "audio/DecodeAhead.h"
 #include "audio/SpectrumAnalyser.h"
-#include "platform/Platform.h"
+#include "ports/AudioService.h"
 
 class VirtualAudio : public AudioService {
 public:

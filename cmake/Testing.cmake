@@ -65,11 +65,17 @@ function(salspura_bench name)
   target_compile_definitions(${name} PRIVATE SALSPURA_DATA_DIR="${SALSPURA_DATA_DIR}")
 endfunction()
 
-# salspura_library(name [LIBS ...]): a static library of the *.cpp files of the current folder
-# (not its subfolders). A folder with no sources yet gives an interface library.
+# salspura_library(name [SOURCES ...] [LIBS ...]): a static library of SOURCES, by default the
+# *.cpp files of the current folder (not its subfolders). A layer that other builds (web/, fuzz/)
+# compile too passes the list from its sources.cmake, so every build reads the same one. A folder
+# with no sources yet gives an interface library.
 function(salspura_library name)
-  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
+  if(L_SOURCES)
+    set(sources ${L_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${L_LIBS})

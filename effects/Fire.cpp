@@ -375,8 +375,8 @@ void Fire::burn(int32_t character) {
 }
 
 void Fire::burnFlicker(int32_t character) {
-    if (keys.keyState(KeyF9) != 0) fuelStopped = 1;
-    if (keys.keyState(KeyF8) != 0) fuelStopped = 0;
+    if (keys.keyState(Key::F9) != 0) fuelStopped = 1;
+    if (keys.keyState(Key::F8) != 0) fuelStopped = 0;
     spreadOutward();
     heat = nextHeat;
     feedMiddle();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effects/Random.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "screen/AsciiEngine.h"
 
 // Heat byte for a neighbour sum over a divisor: truncated toward zero, low 8 bits kept.

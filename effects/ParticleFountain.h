@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effects/Random.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 class AsciiEngine;
 

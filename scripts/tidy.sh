@@ -17,8 +17,10 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 # Tests, benchmarks and fuzz targets are left out: they are not what users run.
 status=0
-run-clang-tidy -quiet -j"$(nproc)" -p "$build" \
-  "$root/(app|audio|cells|effects|images|platform|screen|snake|tools)/" >"$out" 2>&1 || status=$?
+# The headers reported are this checkout's own (not build/'s or another checkout's).
+layers='(app|audio|base|cells|effects|images|platform|ports|screen|snake|tools)'
+run-clang-tidy -quiet -j"$(nproc)" -p "$build" -header-filter="^$root/$layers/" \
+  "$root/$layers/" >"$out" 2>&1 || status=$?
 grep -v -E '^(clang-tidy|[0-9]+ warnings? generated|Suppressed|Use -header-filter|Enabled checks|Running clang-tidy)' "$out" || true
 found=$(grep -c -E '(warning|error): ' "$out" || true)
 if [ "$status" -ne 0 ]; then

@@ -171,13 +171,13 @@ void SnakeGame::step(bool player) {
     if (player) {
         // Each key is read before its reversal test, so a press that would turn the snake
         // back is used up rather than acted on later.
-        if (keys.keyState(KeyUp) != 0 && direction != 2) {
+        if (keys.keyState(Key::Up) != 0 && direction != 2) {
             direction = 0;
-        } else if (keys.keyState(KeyRight) != 0 && direction != 3) {
+        } else if (keys.keyState(Key::Right) != 0 && direction != 3) {
             direction = 1;
-        } else if (keys.keyState(KeyDown) != 0 && direction != 0) {
+        } else if (keys.keyState(Key::Down) != 0 && direction != 0) {
             direction = 2;
-        } else if (keys.keyState(KeyLeft) != 0 && direction != 1) {
+        } else if (keys.keyState(Key::Left) != 0 && direction != 1) {
             direction = 3;
         }
         if (!canMove(direction)) {

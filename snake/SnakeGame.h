@@ -9,7 +9,7 @@
 
 #include "effects/Random.h"
 #include "images/Image.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 class AsciiEngine;
 

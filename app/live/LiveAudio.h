@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 class LiveAudio : public AudioService {
 public:

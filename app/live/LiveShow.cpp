@@ -234,7 +234,7 @@ Viewer::Outcome Viewer::runShow(Demo& demo, MusicPlayer& music) {
     framesCounted_ = 0;
     bool drawOne = false;
     bool drawn = false;
-    while (port_.keyState(KeyEscape) == 0) {
+    while (port_.keyState(Key::Escape) == 0) {
         // In the snake the arrows steer it; elsewhere they seek.
         for (Control control : pressedControls(port_, !seekingOff(stateNumber(demo.state)))) {
             if (act(control, demo, music)) return Outcome::Restart;

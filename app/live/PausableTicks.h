@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 class PausableTicks : public TickSource {
 public:

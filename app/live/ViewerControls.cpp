@@ -2,32 +2,32 @@
 
 const std::vector<ControlKey>& controlKeys() {
     static const std::vector<ControlKey> keys = {
-        {KeySpace, Control::PauseToggle},
-        {KeyN, Control::NextScene},
-        {KeyPageDown, Control::NextScene},
-        {KeyP, Control::SceneStart},
-        {KeyPageUp, Control::SceneStart},
-        {KeyPeriod, Control::SeekForward},
-        {KeyComma, Control::SeekBack},
-        {KeyRight, Control::SeekForwardShort},
-        {KeyLeft, Control::SeekBackShort},
-        {KeyUp, Control::SeekForwardLong},
-        {KeyDown, Control::SeekBackLong},
-        {KeyHome, Control::Restart},
-        {KeyPlus, Control::VolumeUp},
-        {KeyMinus, Control::VolumeDown},
-        {KeyM, Control::Mute},
-        {KeyH, Control::HudToggle},
-        {KeyF1, Control::HudToggle},
-        {KeyF, Control::FullScreenToggle},
-        {KeySlash, Control::KeyList},
-        {KeyQ, Control::Quit},
+        {Key::Space, Control::PauseToggle},
+        {Key::N, Control::NextScene},
+        {Key::PageDown, Control::NextScene},
+        {Key::P, Control::SceneStart},
+        {Key::PageUp, Control::SceneStart},
+        {Key::Period, Control::SeekForward},
+        {Key::Comma, Control::SeekBack},
+        {Key::Right, Control::SeekForwardShort},
+        {Key::Left, Control::SeekBackShort},
+        {Key::Up, Control::SeekForwardLong},
+        {Key::Down, Control::SeekBackLong},
+        {Key::Home, Control::Restart},
+        {Key::Plus, Control::VolumeUp},
+        {Key::Minus, Control::VolumeDown},
+        {Key::M, Control::Mute},
+        {Key::H, Control::HudToggle},
+        {Key::F1, Control::HudToggle},
+        {Key::F, Control::FullScreenToggle},
+        {Key::Slash, Control::KeyList},
+        {Key::Q, Control::Quit},
     };
     return keys;
 }
 
-bool isArrow(int key) {
-    return key == KeyLeft || key == KeyRight || key == KeyUp || key == KeyDown;
+bool isArrow(Key key) {
+    return key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
 }
 
 std::vector<Control> pressedControls(KeySource& keys, bool arrows) {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 enum class Control {
     PauseToggle,
@@ -28,7 +28,7 @@ enum class Control {
 };
 
 struct ControlKey {
-    int key;
+    Key key;
     Control control;
 };
 
@@ -40,4 +40,4 @@ const std::vector<ControlKey>& controlKeys();
 std::vector<Control> pressedControls(KeySource& keys, bool arrows = true);
 
 // True for the arrow keys.
-bool isArrow(int key);
+bool isArrow(Key key);

@@ -42,7 +42,7 @@ public:
             if (!server_.serveUntil(static_cast<int64_t>(monotonicMs()) + left)) return;
         }
     }
-    int16_t keyState(int) override { return 0; }
+    int16_t keyState(Key) override { return 0; }
     int64_t calendarSeconds() override { return static_cast<int64_t>(std::time(nullptr)); }
     Answer ask(const std::string&, const std::string&) override { return Answer::No; }
     void notify(const std::string& text, const std::string& caption) override {

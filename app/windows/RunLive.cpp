@@ -1,6 +1,6 @@
 // The live show on Windows: the console port (platform/windows) when standard output is a
 // console, else the SDL2 window; a console below 80x50 that cannot be resized offers the window.
-#include "app/RunLive.h"
+#include "app/main/RunLive.h"
 
 #include <cstdio>
 #include <memory>

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Entry.h"
+#include "app/main/Entry.h"
 
 int main(int argc, char** argv) {
     // Bytes out as written, as on Linux: no CR added before each LF in pipes and files.

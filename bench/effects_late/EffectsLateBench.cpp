@@ -10,7 +10,7 @@
 #include "effects/ParticleFountain.h"
 #include "effects/Random.h"
 #include "effects/SineBars.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "screen/AsciiEngine.h"
 #include "snake/SnakeGame.h"
 #include "tests/support/Harness.h"
@@ -21,7 +21,7 @@ namespace {
 class TurningPlatform : public Harness {
 public:
     TurningPlatform() { setCalendar(1700000000); }
-    int16_t keyState(int key) override { return (++turnReads % 7 == 0 && key == KeyRight) ? 1 : 0; }
+    int16_t keyState(Key key) override { return (++turnReads % 7 == 0 && key == Key::Right) ? 1 : 0; }
     unsigned turnReads = 0;
 };
 

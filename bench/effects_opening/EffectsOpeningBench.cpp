@@ -8,7 +8,7 @@
 #include "effects/LetterPanel.h"
 #include "effects/Random.h"
 #include "effects/StarStreaks.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "screen/AsciiEngine.h"
 #include "tests/support/Harness.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cells/FrameEncoder.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "tests/support/ModelLooks.h"
 #include "tests/support/TerminalModel.h"
 

@@ -6,19 +6,20 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "platform/terminal/InputParser.h"
 
 namespace {
 
-bool knownKey(int k) {
-    if (k == KeyEscape || k == KeyUp || k == KeyDown || k == KeyLeft || k == KeyRight || k == KeyF5 || k == KeyF6 ||
-        k == KeyF8 || k == KeyF9)
+bool knownKey(int code) {
+    const Key k = static_cast<Key>(code);
+    if (k == Key::Escape || k == Key::Up || k == Key::Down || k == Key::Left || k == Key::Right || k == Key::F5 || k == Key::F6 ||
+        k == Key::F8 || k == Key::F9)
         return true;
     // The viewer's keys.
-    return k == KeySpace || k == KeyPageUp || k == KeyPageDown || k == KeyHome || k == KeyF1 || k == KeyH ||
-           k == KeyM || k == KeyN || k == KeyP || k == KeyQ || k == KeyPlus || k == KeyMinus || k == KeyComma ||
-           k == KeyPeriod;
+    return k == Key::Space || k == Key::PageUp || k == Key::PageDown || k == Key::Home || k == Key::F1 || k == Key::H ||
+           k == Key::M || k == Key::N || k == Key::P || k == Key::Q || k == Key::Plus || k == Key::Minus || k == Key::Comma ||
+           k == Key::Period;
 }
 
 void check(bool ok) {
@@ -52,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(!parser.waiting());
     events.clear();
     parser.feed("\x1b[17~", 5, now + 1000, events);
-    check(events.size() == 1 && events[0].kind == InputEvent::Kind::KeyPress && events[0].code == KeyF6);
+    check(events.size() == 1 && events[0].kind == InputEvent::Kind::KeyPress && events[0].code == keyCode(Key::F6));
     return 0;
 }

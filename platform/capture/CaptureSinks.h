@@ -1,3 +1,5 @@
+// Two implementations: CaptureSinks.cpp here (every format), and
+// platform/web/WebCaptureSinks.cpp in the web build (no libpng or child processes: no png, no mp4).
 // The output formats of an offline recording: cells (raw cells, states and spectrum), png,
 // mp4, cast and xb. What each needs can be checked before anything is written, and its size
 // on disk estimated for the free-space check.

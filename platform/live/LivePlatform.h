@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 class LivePlatform : public Platform {
 public:
@@ -15,7 +15,7 @@ public:
     virtual void restore() = 0;
     // The signal (SIGINT, SIGTERM, SIGHUP and the other catchable ending signals, or Ctrl+C
     // read as SIGINT) that asked the show to end; 0 when none. While one is pending,
-    // keyState(KeyEscape) reads non-zero.
+    // keyState(Key::Escape) reads non-zero.
     virtual int pendingSignal() const = 0;
 
     // Told with true just before the process stops for Ctrl+Z or SIGTSTP, and with false once

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cells/CalmFilter.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 class OverlayPresenter : public Presenter {
 public:

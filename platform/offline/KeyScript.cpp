@@ -3,22 +3,22 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 namespace {
 
 struct KeyName {
     const char* name;
-    int key;
+    Key key;
 };
 
 // The viewer's keys come last: a recording has no viewer, so pressing them must change nothing.
 constexpr KeyName kNames[] = {
-    {"ESC", KeyEscape},  {"F5", KeyF5},         {"F6", KeyF6},         {"F8", KeyF8},       {"F9", KeyF9},
-    {"UP", KeyUp},       {"DOWN", KeyDown},     {"LEFT", KeyLeft},     {"RIGHT", KeyRight}, {"SPACE", KeySpace},
-    {"PGUP", KeyPageUp}, {"PGDN", KeyPageDown}, {"HOME", KeyHome},     {"F1", KeyF1},       {"H", KeyH},
-    {"M", KeyM},         {"N", KeyN},           {"P", KeyP},           {"Q", KeyQ},         {"PLUS", KeyPlus},
-    {"MINUS", KeyMinus}, {"COMMA", KeyComma},   {"PERIOD", KeyPeriod},
+    {"ESC", Key::Escape},  {"F5", Key::F5},         {"F6", Key::F6},         {"F8", Key::F8},       {"F9", Key::F9},
+    {"UP", Key::Up},       {"DOWN", Key::Down},     {"LEFT", Key::Left},     {"RIGHT", Key::Right}, {"SPACE", Key::Space},
+    {"PGUP", Key::PageUp}, {"PGDN", Key::PageDown}, {"HOME", Key::Home},     {"F1", Key::F1},       {"H", Key::H},
+    {"M", Key::M},         {"N", Key::N},           {"P", Key::P},           {"Q", Key::Q},         {"PLUS", Key::Plus},
+    {"MINUS", Key::Minus}, {"COMMA", Key::Comma},   {"PERIOD", Key::Period},
 };
 
 bool parseMs(const std::string& text, int64_t& out) {
@@ -33,7 +33,7 @@ bool parseMs(const std::string& text, int64_t& out) {
 
 }  // namespace
 
-bool KeyScript::isDown(int key, int64_t frame) const {
+bool KeyScript::isDown(Key key, int64_t frame) const {
     for (const auto& e : events) {
         if (e.key == key && frame >= e.firstFrame && frame <= e.lastFrame) return true;
     }
@@ -51,7 +51,7 @@ bool parseKeyScript(const std::string& text, KeyScript& script, std::string& err
         start = comma + 1;
         const auto at = item.find('@');
         bool ok = at != std::string::npos;
-        KeyEvent event{0, 0, -1};
+        KeyEvent event{Key::None, 0, -1};
         if (ok) {
             const std::string name = item.substr(0, at);
             ok = false;

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "ports/Key.h"
+
 struct KeyEvent {
-    int key;
+    Key key;
     int64_t firstFrame;
     int64_t lastFrame;
 };
@@ -16,7 +18,7 @@ struct KeyEvent {
 struct KeyScript {
     std::vector<KeyEvent> events;
 
-    bool isDown(int key, int64_t frame) const;
+    bool isDown(Key key, int64_t frame) const;
 };
 
 // false with a message naming the bad item.

@@ -69,7 +69,7 @@ uint32_t OfflinePlatform::tickCount() {
     return now;
 }
 
-int16_t OfflinePlatform::keyState(int key) {
+int16_t OfflinePlatform::keyState(Key key) {
     if (!held_.empty()) {
         const auto it = held_.find(key);
         if (it != held_.end()) return it->second;

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "platform/offline/KeyScript.h"
 
 class OfflinePlatform : public Platform {
@@ -56,8 +56,8 @@ public:
     // tick (if not past already), as a real clock would read afterwards. Off for recordings.
     void setWaitsMoveClock(bool on) { waitsMoveClock_ = on; }
     // A held key reads value on every query, whatever the script says.
-    void holdKey(int key, int16_t value = static_cast<int16_t>(0x8001)) { held_[key] = value; }
-    void releaseKey(int key) { held_.erase(key); }
+    void holdKey(Key key, int16_t value = static_cast<int16_t>(0x8001)) { held_[key] = value; }
+    void releaseKey(Key key) { held_.erase(key); }
     void releaseKeys() { held_.clear(); }
     void setCalendar(int64_t seconds) { calendar_ = seconds; }
     void setAnswer(Answer answer) { answer_ = answer; }
@@ -70,7 +70,7 @@ public:
     bool openedFullScreen() const { return openedFullScreen_; }
 
     uint32_t tickCount() override;
-    int16_t keyState(int key) override;
+    int16_t keyState(Key key) override;
     void sleepMs(uint32_t ms) override;
     void waitUntilAfter(uint32_t tick) override;
     int64_t calendarSeconds() override { return calendar_; }
@@ -91,7 +91,7 @@ private:
     int64_t calendar_;
     Answer answer_ = Answer::No;
     KeyScript keys_;
-    std::map<int, int16_t> held_;
+    std::map<Key, int16_t> held_;
     int64_t frame_ = -1;
     FrameHandler handler_;
     float spectrum_[kSpectrumSize] = {};

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cells/FrameEncoder.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "platform/serve/ViewerLook.h"
 #include "platform/terminal/fit/SymbolEncoder.h"
 #include "platform/terminal/fit/SymbolPicture.h"

@@ -1,6 +1,6 @@
 #include "platform/terminal/InputParser.h"
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 namespace {
 
@@ -43,46 +43,46 @@ InputEvent::Kind eventKind(int eventType) {
     return InputEvent::Kind::KeyPress;
 }
 
-int functionKey(int number) {
+Key functionKey(int number) {
     switch (number) {
         case 1:
         case 7:
-            return KeyHome;
+            return Key::Home;
         case 5:
-            return KeyPageUp;
+            return Key::PageUp;
         case 6:
-            return KeyPageDown;
+            return Key::PageDown;
         case 11:
-            return KeyF1;
+            return Key::F1;
         case 15:
-            return KeyF5;
+            return Key::F5;
         case 17:
-            return KeyF6;
+            return Key::F6;
         case 19:
-            return KeyF8;
+            return Key::F8;
         case 20:
-            return KeyF9;
+            return Key::F9;
         default:
-            return 0;
+            return Key::None;
     }
 }
 
-int arrowKey(char final) {
+Key arrowKey(char final) {
     switch (final) {
         case 'A':
-            return KeyUp;
+            return Key::Up;
         case 'B':
-            return KeyDown;
+            return Key::Down;
         case 'C':
-            return KeyRight;
+            return Key::Right;
         case 'D':
-            return KeyLeft;
+            return Key::Left;
         case 'H':
-            return KeyHome;
+            return Key::Home;
         case 'P':
-            return KeyF1;
+            return Key::F1;
         default:
-            return 0;
+            return Key::None;
     }
 }
 
@@ -91,13 +91,13 @@ void codePointKey(int code, int modifiers, int eventType, std::vector<InputEvent
     const InputEvent::Kind kind = eventKind(eventType);
     const bool ctrl = ((modifiers - 1) & 4) != 0;
     if (code == 27) {
-        out.push_back({kind, KeyEscape, 0});
+        out.push_back({kind, keyCode(Key::Escape), 0});
     } else if (ctrl && kind == InputEvent::Kind::KeyPress && (code == 'c' || code == 'C')) {
         out.push_back({InputEvent::Kind::Interrupt, 0, 0});
     } else if (ctrl && kind == InputEvent::Kind::KeyPress && (code == 'z' || code == 'Z')) {
         out.push_back({InputEvent::Kind::Suspend, 0, 0});
     } else if (!ctrl) {
-        if (const int key = keyForText(code)) out.push_back({kind, key, 0});
+        if (const Key key = keyForText(code); key != Key::None) out.push_back({kind, keyCode(key), 0});
     }
 }
 
@@ -125,11 +125,12 @@ void interpretCsi(const std::string& params, const std::string& intermediates, c
             codePointKey(p.get(2, 0, 0), p.get(1, 0, 1), 1, out);
             return;
         }
-        if (const int key = functionKey(number)) out.push_back({eventKind(p.get(1, 1, 1)), key, 0});
+        if (const Key key = functionKey(number); key != Key::None)
+            out.push_back({eventKind(p.get(1, 1, 1)), keyCode(key), 0});
         return;
     }
-    if (const int key = arrowKey(final)) {
-        out.push_back({eventKind(p.get(1, 1, 1)), key, 0});
+    if (const Key key = arrowKey(final); key != Key::None) {
+        out.push_back({eventKind(p.get(1, 1, 1)), keyCode(key), 0});
         return;
     }
     if (final == 'u') codePointKey(p.get(0, 0, 0), p.get(1, 0, 1), p.get(1, 1, 1), out);
@@ -137,38 +138,38 @@ void interpretCsi(const std::string& params, const std::string& intermediates, c
 
 }  // namespace
 
-int keyForText(int code) {
+Key keyForText(int code) {
     if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
     switch (code) {
         case ' ':
-            return KeySpace;
+            return Key::Space;
         case 'F':
-            return KeyF;
+            return Key::F;
         case 'H':
-            return KeyH;
+            return Key::H;
         case 'M':
-            return KeyM;
+            return Key::M;
         case 'N':
-            return KeyN;
+            return Key::N;
         case 'P':
-            return KeyP;
+            return Key::P;
         case 'Q':
-            return KeyQ;
+            return Key::Q;
         // '=' is '+' without Shift on most layouts.
         case '+':
         case '=':
-            return KeyPlus;
+            return Key::Plus;
         case '-':
-            return KeyMinus;
+            return Key::Minus;
         case ',':
-            return KeyComma;
+            return Key::Comma;
         case '.':
-            return KeyPeriod;
+            return Key::Period;
         case '/':
         case '?':
-            return KeySlash;
+            return Key::Slash;
         default:
-            return 0;
+            return Key::None;
     }
 }
 
@@ -191,7 +192,7 @@ void InputParser::feed(const char* data, size_t size, uint32_t nowMs, std::vecto
 
 void InputParser::expire(uint32_t nowMs, std::vector<InputEvent>& out) {
     if (pending_.empty() || nowMs - pendingSince_ < kEscapeTimeoutMs) return;
-    if (pending_.size() == 1 && pending_[0] == kEsc) out.push_back({InputEvent::Kind::KeyPress, KeyEscape, 0});
+    if (pending_.size() == 1 && pending_[0] == kEsc) out.push_back({InputEvent::Kind::KeyPress, keyCode(Key::Escape), 0});
     pending_.clear();
 }
 
@@ -215,8 +216,8 @@ size_t InputParser::parseOne(const char* s, size_t n, std::vector<InputEvent>& o
         if (s[2] == '[') {
             // The Linux console's F1-F5: ESC [ [ A .. ESC [ [ E
             if (n < 4) return 0;
-            if (s[3] == 'A') out.push_back({InputEvent::Kind::KeyPress, KeyF1, 0});
-            if (s[3] == 'E') out.push_back({InputEvent::Kind::KeyPress, KeyF5, 0});
+            if (s[3] == 'A') out.push_back({InputEvent::Kind::KeyPress, keyCode(Key::F1), 0});
+            if (s[3] == 'E') out.push_back({InputEvent::Kind::KeyPress, keyCode(Key::F5), 0});
             return 4;
         }
         size_t i = 2;
@@ -237,7 +238,8 @@ size_t InputParser::parseOne(const char* s, size_t n, std::vector<InputEvent>& o
         if (i >= n) return 0;
         const unsigned char final = static_cast<unsigned char>(s[i]);
         if (final < 0x40 || final > 0x7E) return i;
-        if (const int key = arrowKey(static_cast<char>(final))) out.push_back({InputEvent::Kind::KeyPress, key, 0});
+        if (const Key key = arrowKey(static_cast<char>(final)); key != Key::None)
+            out.push_back({InputEvent::Kind::KeyPress, keyCode(key), 0});
         return i + 1;
     }
     if (b1 == ']' || b1 == 'P' || b1 == '_' || b1 == '^' || b1 == 'X') {
@@ -252,7 +254,7 @@ size_t InputParser::parseOne(const char* s, size_t n, std::vector<InputEvent>& o
         return 0;
     }
     if (b1 == kEsc) {
-        out.push_back({InputEvent::Kind::KeyPress, KeyEscape, 0});
+        out.push_back({InputEvent::Kind::KeyPress, keyCode(Key::Escape), 0});
         return 1;
     }
     // ESC before another key is Alt with that key: a printable key is dropped with it; before a

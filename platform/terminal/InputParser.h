@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "ports/Key.h"
+
 struct InputEvent {
     enum class Kind : uint8_t {
-        KeyPress,          // code: a Key value
-        KeyRepeat,         // code: a Key value
-        KeyRelease,        // code: a Key value
+        KeyPress,          // code: a Key's keyCode
+        KeyRepeat,         // code: a Key's keyCode
+        KeyRelease,        // code: a Key's keyCode
         Text,              // code: a printable ASCII byte, or 13 for Enter
         Interrupt,         // Ctrl+C
         Suspend,           // Ctrl+Z
@@ -28,8 +30,8 @@ struct InputEvent {
 };
 
 // The viewer's control key a typed character stands for (Space, letters either case, + = - , .),
-// or 0 for text that is no key.
-int keyForText(int code);
+// or Key::None for text that is no key.
+Key keyForText(int code);
 
 class InputParser {
 public:

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "ports/Key.h"
+
 class KeyTracker {
 public:
     // Long enough to bridge the gaps between auto-repeats, short enough to let go of a key
@@ -19,11 +21,11 @@ public:
     static constexpr int16_t kDown = static_cast<int16_t>(0x8000);
     static constexpr int16_t kPressed = 0x0001;
 
-    void press(int key, uint32_t nowMs);
-    void repeat(int key, uint32_t nowMs);
-    void release(int key, uint32_t nowMs);
+    void press(Key key, uint32_t nowMs);
+    void repeat(Key key, uint32_t nowMs);
+    void release(Key key, uint32_t nowMs);
     // Reads and clears the pressed-since-last-query mark.
-    int16_t query(int key, uint32_t nowMs);
+    int16_t query(Key key, uint32_t nowMs);
     void clear();
 
     // True when the terminal reports key releases.

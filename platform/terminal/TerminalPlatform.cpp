@@ -84,9 +84,9 @@ int TerminalPlatform::pendingSignal() const {
     return SignalWatch::endSignal();
 }
 
-int16_t TerminalPlatform::keyState(int key) {
+int16_t TerminalPlatform::keyState(Key key) {
     pump();
-    if (key == KeyEscape && pendingSignal() != 0) return static_cast<int16_t>(KeyTracker::kDown | KeyTracker::kPressed);
+    if (key == Key::Escape && pendingSignal() != 0) return static_cast<int16_t>(KeyTracker::kDown | KeyTracker::kPressed);
     return keys.query(key, tickCount());
 }
 
@@ -169,19 +169,19 @@ void TerminalPlatform::applyEvent(const InputEvent& e) {
     const uint32_t now = tickCount();
     switch (e.kind) {
         case InputEvent::Kind::KeyPress:
-            keys.press(e.code, now);
+            keys.press(static_cast<Key>(e.code), now);
             break;
         case InputEvent::Kind::KeyRepeat:
-            keys.repeat(e.code, now);
+            keys.repeat(static_cast<Key>(e.code), now);
             break;
         case InputEvent::Kind::KeyRelease:
-            keys.release(e.code, now);
+            keys.release(static_cast<Key>(e.code), now);
             break;
         case InputEvent::Kind::Text:
             // Typed text matters to the question; during the show only the viewer's keys count.
             if (asking_) {
                 typed += static_cast<char>(e.code);
-            } else if (const int key = keyForText(e.code)) {
+            } else if (const Key key = keyForText(e.code); key != Key::None) {
                 keys.press(key, now);
             }
             break;

@@ -54,7 +54,7 @@ public:
 
     // Platform
     uint32_t tickCount() override;
-    int16_t keyState(int key) override;
+    int16_t keyState(Key key) override;
     void sleepMs(uint32_t ms) override;
     void waitUntilAfter(uint32_t tick) override;
     int64_t calendarSeconds() override;
@@ -152,7 +152,3 @@ std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioServ
                                                        ColourMode colours = ColourMode::Auto);
 // A terminal on the given descriptors (tests, pseudo-terminals).
 std::unique_ptr<TerminalPlatform> makeTerminalPlatform(std::unique_ptr<AudioService> audio, const TerminalSetup& setup);
-
-// The start-up question asked on the controlling terminal by a program that shows nothing
-// there (the window, when it cannot show a dialog). Answer::None when there is no terminal.
-Answer askOnTerminal(const std::string& text, const std::string& caption);

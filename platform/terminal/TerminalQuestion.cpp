@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "cells/MonotonicClock.h"
+#include "platform/live/TerminalQuestion.h"
 #include "platform/terminal/TerminalPlatform.h"
 
 namespace {
@@ -59,7 +60,7 @@ Answer TerminalPlatform::ask(const std::string& text, const std::string& caption
     device.makeRaw();
     asking_ = true;
     typed.clear();
-    keys.query(KeyEscape, tickCount());
+    keys.query(Key::Escape, tickCount());
     Answer answer = Answer::None;
     while (answer == Answer::None) {
         device.waitForInput(static_cast<int>(InputParser::kEscapeTimeoutMs));
@@ -74,7 +75,7 @@ Answer TerminalPlatform::ask(const std::string& text, const std::string& caption
         }
         typed.clear();
         if (answer != Answer::None) break;
-        if (keys.query(KeyEscape, tickCount()) != 0 || pendingSignal() != 0) answer = Answer::Cancel;
+        if (keys.query(Key::Escape, tickCount()) != 0 || pendingSignal() != 0) answer = Answer::Cancel;
         // The line went away: nobody is there to answer.
         else if (device.hungUp)
             answer = Answer::No;

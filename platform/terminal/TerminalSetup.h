@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/raster/VgaFont.h"
-#include "platform/terminal/fit/FitMode.h"
+#include "cells/FitMode.h"
 
 struct TerminalSetup {
     int inputFd = 0;

@@ -12,16 +12,17 @@
 #include "platform/raster/CellRaster.h"
 #include "platform/raster/VgaFont.h"
 
-void PageKeys::set(int key, bool down) {
-    if (key < 0 || key > 255) return;
-    down_[key] = down;
-    if (down) pressed_[key] = true;
+void PageKeys::set(int code, bool down) {
+    if (code < 0 || code > 255) return;
+    down_[code] = down;
+    if (down) pressed_[code] = true;
 }
 
-int16_t PageKeys::state(int key) {
-    if (key < 0 || key > 255) return 0;
-    const bool on = down_[key] || pressed_[key];
-    pressed_[key] = false;
+int16_t PageKeys::state(Key key) {
+    const int code = keyCode(key);
+    if (code < 0 || code > 255) return 0;
+    const bool on = down_[code] || pressed_[code];
+    pressed_[code] = false;
     return on ? 1 : 0;
 }
 

@@ -32,13 +32,13 @@
 #include <string>
 
 #include "cells/CalmFilter.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
-// The page's key board: filled from keyboard events, read by the show.
+// The page's key board: filled from keyboard events (the page sends key codes), read by the show.
 class PageKeys {
 public:
-    void set(int key, bool down);
-    int16_t state(int key);
+    void set(int code, bool down);
+    int16_t state(Key key);
 
 private:
     bool down_[256] = {};
@@ -72,7 +72,7 @@ public:
     uint32_t tickCount() override;
     void sleepMs(uint32_t) override {}
     void waitUntilAfter(uint32_t) override {}
-    int16_t keyState(int key) override { return keys_.state(key); }
+    int16_t keyState(Key key) override { return keys_.state(key); }
     int64_t calendarSeconds() override;
     Answer ask(const std::string&, const std::string&) override { return Answer::No; }
     void notify(const std::string& text, const std::string& caption) override;

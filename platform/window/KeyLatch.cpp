@@ -2,30 +2,30 @@
 
 namespace {
 
-bool known(int key) {
-    return key >= 0 && key < 256;
+bool known(Key key) {
+    return key != Key::None && keyCode(key) >= 0 && keyCode(key) < 256;
 }
 
 }  // namespace
 
-void KeyLatch::press(int key) {
+void KeyLatch::press(Key key) {
     if (!known(key)) return;
-    down_[key] = true;
-    pressed_[key] = true;
+    down_[keyCode(key)] = true;
+    pressed_[keyCode(key)] = true;
 }
 
-void KeyLatch::release(int key) {
-    if (known(key)) down_[key] = false;
+void KeyLatch::release(Key key) {
+    if (known(key)) down_[keyCode(key)] = false;
 }
 
 void KeyLatch::releaseAll() {
     for (bool& d : down_) d = false;
 }
 
-int16_t KeyLatch::query(int key) {
+int16_t KeyLatch::query(Key key) {
     if (!known(key)) return 0;
-    int16_t state = down_[key] ? kDown : 0;
-    if (pressed_[key]) state = static_cast<int16_t>(state | kPressed);
-    pressed_[key] = false;
+    int16_t state = down_[keyCode(key)] ? kDown : 0;
+    if (pressed_[keyCode(key)]) state = static_cast<int16_t>(state | kPressed);
+    pressed_[keyCode(key)] = false;
     return state;
 }

@@ -1,21 +1,23 @@
 // Key state as the show polls it: a key reads non-zero when it is down now (0x8000) or was
 // pressed since the last query of that key (0x0001); the query clears the second mark. Fed by
-// press and release events; keys are the show's Key codes 0-255, anything else is ignored.
+// press and release events; Key::None is ignored.
 #pragma once
 
 #include <cstdint>
+
+#include "ports/Key.h"
 
 class KeyLatch {
 public:
     static constexpr int16_t kDown = static_cast<int16_t>(0x8000);
     static constexpr int16_t kPressed = 0x0001;
 
-    void press(int key);
-    void release(int key);
+    void press(Key key);
+    void release(Key key);
     // Every key up, as when the window loses the keyboard; presses not yet queried still count.
     void releaseAll();
     // Reads and clears the pressed-since-last-query mark.
-    int16_t query(int key);
+    int16_t query(Key key);
 
 private:
     bool down_[256] = {};

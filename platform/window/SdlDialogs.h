@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 Answer askYesNoCancel(SDL_Window* parent, const std::string& text, const std::string& caption);
 void showNotice(SDL_Window* parent, const std::string& text, const std::string& caption);

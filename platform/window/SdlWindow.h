@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "platform/raster/VgaFont.h"
 #include "platform/window/PictureFit.h"
 

@@ -9,7 +9,7 @@
 
 #include "cells/MonotonicClock.h"
 #include "platform/live/SignalWatch.h"
-#include "platform/terminal/TerminalPlatform.h"
+#include "platform/live/TerminalQuestion.h"
 #include "platform/window/BareX11.h"
 #include "platform/window/DialogWatch.h"
 #include "platform/window/SdlDialogs.h"
@@ -19,64 +19,64 @@ namespace {
 // Longest sleep between two looks at the window's events.
 constexpr uint64_t kPumpSliceMs = 10;
 
-int showKey(SDL_Keycode sym) {
+Key showKey(SDL_Keycode sym) {
     switch (sym) {
         case SDLK_ESCAPE:
-            return KeyEscape;
+            return Key::Escape;
         case SDLK_LEFT:
-            return KeyLeft;
+            return Key::Left;
         case SDLK_UP:
-            return KeyUp;
+            return Key::Up;
         case SDLK_RIGHT:
-            return KeyRight;
+            return Key::Right;
         case SDLK_DOWN:
-            return KeyDown;
+            return Key::Down;
         case SDLK_F5:
-            return KeyF5;
+            return Key::F5;
         case SDLK_F6:
-            return KeyF6;
+            return Key::F6;
         case SDLK_F8:
-            return KeyF8;
+            return Key::F8;
         case SDLK_F9:
-            return KeyF9;
+            return Key::F9;
         case SDLK_SPACE:
-            return KeySpace;
+            return Key::Space;
         case SDLK_PAGEUP:
-            return KeyPageUp;
+            return Key::PageUp;
         case SDLK_PAGEDOWN:
-            return KeyPageDown;
+            return Key::PageDown;
         case SDLK_HOME:
-            return KeyHome;
+            return Key::Home;
         case SDLK_F1:
-            return KeyF1;
+            return Key::F1;
         case SDLK_f:
-            return KeyF;
+            return Key::F;
         case SDLK_SLASH:
         case SDLK_QUESTION:
-            return KeySlash;
+            return Key::Slash;
         case SDLK_h:
-            return KeyH;
+            return Key::H;
         case SDLK_m:
-            return KeyM;
+            return Key::M;
         case SDLK_n:
-            return KeyN;
+            return Key::N;
         case SDLK_p:
-            return KeyP;
+            return Key::P;
         case SDLK_q:
-            return KeyQ;
+            return Key::Q;
         case SDLK_PLUS:
         case SDLK_EQUALS:
         case SDLK_KP_PLUS:
-            return KeyPlus;
+            return Key::Plus;
         case SDLK_MINUS:
         case SDLK_KP_MINUS:
-            return KeyMinus;
+            return Key::Minus;
         case SDLK_COMMA:
-            return KeyComma;
+            return Key::Comma;
         case SDLK_PERIOD:
-            return KeyPeriod;
+            return Key::Period;
         default:
-            return -1;
+            return Key::None;
     }
 }
 
@@ -154,10 +154,10 @@ uint32_t SdlWindowPlatform::tickCount() {
     return static_cast<uint32_t>(monotonicMs());
 }
 
-int16_t SdlWindowPlatform::keyState(int key) {
+int16_t SdlWindowPlatform::keyState(Key key) {
     pumpEvents();
     const int16_t state = keys.query(key);
-    if (key == KeyEscape && (closeRequested || pendingSignal() != 0))
+    if (key == Key::Escape && (closeRequested || pendingSignal() != 0))
         return static_cast<int16_t>(state | KeyLatch::kDown);
     return state;
 }

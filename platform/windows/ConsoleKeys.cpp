@@ -13,38 +13,38 @@ bool ctrlHeld(uint32_t state) {
 
 }  // namespace
 
-int showKeyForVirtualKey(uint16_t virtualKey) {
+Key showKeyForVirtualKey(uint16_t virtualKey) {
     switch (virtualKey) {
-        case KeyEscape:
-        case KeyLeft:
-        case KeyUp:
-        case KeyRight:
-        case KeyDown:
-        case KeyF5:
-        case KeyF6:
-        case KeyF8:
-        case KeyF9:
-        case KeySpace:
-        case KeyPageUp:
-        case KeyPageDown:
-        case KeyHome:
-        case KeyH:
-        case KeyM:
-        case KeyN:
-        case KeyP:
-        case KeyQ:
-        case KeyF1:
-        case KeyPlus:
-        case KeyComma:
-        case KeyMinus:
-        case KeyPeriod:
-            return virtualKey;
+        case keyCode(Key::Escape):
+        case keyCode(Key::Left):
+        case keyCode(Key::Up):
+        case keyCode(Key::Right):
+        case keyCode(Key::Down):
+        case keyCode(Key::F5):
+        case keyCode(Key::F6):
+        case keyCode(Key::F8):
+        case keyCode(Key::F9):
+        case keyCode(Key::Space):
+        case keyCode(Key::PageUp):
+        case keyCode(Key::PageDown):
+        case keyCode(Key::Home):
+        case keyCode(Key::H):
+        case keyCode(Key::M):
+        case keyCode(Key::N):
+        case keyCode(Key::P):
+        case keyCode(Key::Q):
+        case keyCode(Key::F1):
+        case keyCode(Key::Plus):
+        case keyCode(Key::Comma):
+        case keyCode(Key::Minus):
+        case keyCode(Key::Period):
+            return static_cast<Key>(virtualKey);
         case kVkAdd:
-            return KeyPlus;
+            return Key::Plus;
         case kVkSubtract:
-            return KeyMinus;
+            return Key::Minus;
         default:
-            return -1;
+            return Key::None;
     }
 }
 
@@ -58,7 +58,7 @@ Answer answerForKey(const ConsoleKeyRecord& record) {
         case 'N':
             return Answer::No;
         case 'C':
-        case KeyEscape:
+        case keyCode(Key::Escape):
             return Answer::Cancel;
         default:
             return Answer::None;
@@ -67,17 +67,18 @@ Answer answerForKey(const ConsoleKeyRecord& record) {
 
 ConsoleKeyReader::Effect ConsoleKeyReader::apply(const ConsoleKeyRecord& record) {
     if (record.keyDown && record.virtualKeyCode == 'C' && ctrlHeld(record.controlKeyState)) return Effect::Interrupt;
-    const int key = showKeyForVirtualKey(record.virtualKeyCode);
-    if (key < 0) return Effect::None;
-    down_[key] = record.keyDown;
-    if (record.keyDown) pressed_[key] = true;
+    const Key key = showKeyForVirtualKey(record.virtualKeyCode);
+    if (key == Key::None) return Effect::None;
+    down_[keyCode(key)] = record.keyDown;
+    if (record.keyDown) pressed_[keyCode(key)] = true;
     return Effect::None;
 }
 
-int16_t ConsoleKeyReader::keyState(int key) {
-    if (key < 0 || key > 255) return 0;
-    const bool state = down_[key] || pressed_[key];
-    pressed_[key] = false;
+int16_t ConsoleKeyReader::keyState(Key key) {
+    const int code = keyCode(key);
+    if (code < 0 || code > 255) return 0;
+    const bool state = down_[code] || pressed_[code];
+    pressed_[code] = false;
     return state ? 1 : 0;
 }
 

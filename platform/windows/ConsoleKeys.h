@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 // KEY_EVENT_RECORD's fields as the console gives them.
 struct ConsoleKeyRecord {
@@ -31,8 +31,8 @@ inline constexpr uint32_t kLeftCtrl = 0x0008;
 inline constexpr uint32_t kShift = 0x0010;
 }  // namespace ConsoleControlKeys
 
-// The show's key for a virtual-key code, or -1 for keys the show and the viewer never read.
-int showKeyForVirtualKey(uint16_t virtualKey);
+// The show's key for a virtual-key code, or Key::None for keys the show and the viewer never read.
+Key showKeyForVirtualKey(uint16_t virtualKey);
 
 // The answer a key gives to a one-key question (Y, N, C; Enter: Yes, the default button;
 // Escape or Ctrl+C: Cancel); Answer::None for every other key and for releases.
@@ -45,7 +45,7 @@ public:
     // Takes one key event into the key states; Interrupt for Ctrl+C.
     Effect apply(const ConsoleKeyRecord& record);
     // Non-zero when the key is down or was pressed since the last question about it.
-    int16_t keyState(int key);
+    int16_t keyState(Key key);
     // Every key up and no press remembered (the console lost the focus, or a prompt took keys).
     void clear();
 

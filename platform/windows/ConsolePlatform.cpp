@@ -167,9 +167,9 @@ void ConsolePlatform::pump(uint32_t waitMs) {
     }
 }
 
-int16_t ConsolePlatform::keyState(int key) {
+int16_t ConsolePlatform::keyState(Key key) {
     pump(0);
-    if (key == KeyEscape && pendingSignal_.load() != 0) return 1;
+    if (key == Key::Escape && pendingSignal_.load() != 0) return 1;
     return keys_.keyState(key);
 }
 

@@ -61,7 +61,7 @@ public:
 
     // Platform
     uint32_t tickCount() override;
-    int16_t keyState(int key) override;
+    int16_t keyState(Key key) override;
     void sleepMs(uint32_t ms) override;
     void waitUntilAfter(uint32_t tick) override;
     int64_t calendarSeconds() override;

@@ -2,7 +2,7 @@
 // from, as a one-key prompt (ConsolePlatform::ask). Answer::None without a console.
 #include <memory>
 
-#include "platform/terminal/TerminalPlatform.h"
+#include "platform/live/TerminalQuestion.h"
 #include "platform/windows/ConsolePlatform.h"
 
 Answer askOnTerminal(const std::string& text, const std::string& caption) {

@@ -273,9 +273,9 @@ TEST(LiveAudio, ViewerVolumeScalesTheShowsVolume) {
 
 class ScriptedKeys : public KeySource {
 public:
-    std::map<int, int16_t> states;
-    std::vector<int> asked;
-    int16_t keyState(int key) override {
+    std::map<Key, int16_t> states;
+    std::vector<Key> asked;
+    int16_t keyState(Key key) override {
         asked.push_back(key);
         const auto it = states.find(key);
         if (it == states.end()) return 0;
@@ -288,23 +288,23 @@ public:
 
 TEST(ViewerControls, APressActsOnceHeldOrNot) {
     ScriptedKeys keys;
-    keys.states[KeySpace] = static_cast<int16_t>(0x8001);
-    keys.states[KeyPageDown] = 0x0001;
-    keys.states[KeyF1] = static_cast<int16_t>(0x8000);
-    keys.states[KeyLeft] = 0x0001;
+    keys.states[Key::Space] = static_cast<int16_t>(0x8001);
+    keys.states[Key::PageDown] = 0x0001;
+    keys.states[Key::F1] = static_cast<int16_t>(0x8000);
+    keys.states[Key::Left] = 0x0001;
     // In the snake the arrows are left to it: not even asked.
     EXPECT_EQ(pressedControls(keys, false), (std::vector<Control>{Control::PauseToggle, Control::NextScene}));
     EXPECT_TRUE(pressedControls(keys, false).empty());
-    for (int key : keys.asked) {
-        for (int shows : {KeyEscape, KeyLeft, KeyUp, KeyRight, KeyDown, KeyF5, KeyF6, KeyF8, KeyF9})
+    for (Key key : keys.asked) {
+        for (Key shows : {Key::Escape, Key::Left, Key::Up, Key::Right, Key::Down, Key::F5, Key::F6, Key::F8, Key::F9})
             EXPECT_NE(key, shows);
     }
     EXPECT_EQ(keys.asked.size(), 2 * (controlKeys().size() - 4));
     // Elsewhere they seek; no other key is one the show reads.
     keys.asked.clear();
     EXPECT_EQ(pressedControls(keys), (std::vector<Control>{Control::SeekBackShort}));
-    for (int key : keys.asked) {
-        for (int shows : {KeyEscape, KeyF5, KeyF6, KeyF8, KeyF9}) EXPECT_NE(key, shows);
+    for (Key key : keys.asked) {
+        for (Key shows : {Key::Escape, Key::F5, Key::F6, Key::F8, Key::F9}) EXPECT_NE(key, shows);
     }
     EXPECT_EQ(keys.asked.size(), controlKeys().size());
 }

@@ -228,13 +228,13 @@ TEST_F(SceneMachine, SnakeKeysOnlyFromBeat550) {
     frameAt(0);
     for (const auto& c : cases) {
         platform_.releaseKeys();
-        if (c.f5) platform_.holdKey(KeyF5);
-        if (c.f6) platform_.holdKey(KeyF6);
-        platform_.keyReads[KeyF5] = 0;
+        if (c.f5) platform_.holdKey(Key::F5);
+        if (c.f6) platform_.holdKey(Key::F6);
+        platform_.keyReads[Key::F5] = 0;
         frameAt(c.t, 200);
         EXPECT_EQ(state(), c.expected) << c.t << " F5=" << c.f5 << " F6=" << c.f6;
         if (c.t <= beatStart(550)) {
-            EXPECT_EQ(platform_.keyReads[KeyF5], 0) << "not queried before beat 550";
+            EXPECT_EQ(platform_.keyReads[Key::F5], 0) << "not queried before beat 550";
         }
     }
 }
@@ -255,7 +255,7 @@ TEST_F(SceneMachine, EndScreenTurnsFromZeroAndF5StartsTheSnakeNextFrame) {
         const uint16_t want = line[c] == ' ' ? expected.cells[49 * 80 + c] : static_cast<uint16_t>(0x0400 | line[c]);
         EXPECT_EQ(cell(49, c), want) << c;
     }
-    platform_.holdKey(KeyF5);
+    platform_.holdKey(Key::F5);
     frameAt(190020);
     EXPECT_EQ(state(), 304) << "the end screen was shown once more";
     platform_.releaseKeys();

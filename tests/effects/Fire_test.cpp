@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "effects/Random.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -372,19 +372,19 @@ TEST_F(FireTest, FlickerKeysF9StopsF8RestartsF8Wins) {
     for (const KeyCase& c : cases) {
         SetUp();
         fake.releaseKeys();
-        fake.holdKey(KeyF9, c.f9);
-        fake.holdKey(KeyF8, c.f8);
+        fake.holdKey(Key::F9, c.f9);
+        fake.holdKey(Key::F8, c.f8);
         fake.keyLog.clear();
         fire->fuelRepeats = 0;
         fire->fuelStopped = c.before;
         fire->burnFlicker(176);
         EXPECT_EQ(fire->fuelStopped, c.after) << c.f9 << " " << c.f8 << " " << c.before;
-        EXPECT_EQ(fake.keyLog, (std::vector<int>{KeyF9, KeyF8}));
+        EXPECT_EQ(fake.keyLog, (std::vector<Key>{Key::F9, Key::F8}));
     }
 }
 
 TEST_F(FireTest, BurnIgnoresTheKeys) {
-    fake.holdKey(KeyF9, 1);
+    fake.holdKey(Key::F9, 1);
     fire->burn(-1);
     EXPECT_EQ(fire->fuelStopped, 0);
     EXPECT_TRUE(fake.keyLog.empty());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "effects/Random.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "screen/AsciiEngine.h"
 #include "tests/support/Harness.h"
 

@@ -198,22 +198,22 @@ TEST_F(SnakeRulesTest, AnUnknownDirectionLeavesTheHeadWhereItIs) {
 TEST_F(SnakeRulesTest, ArrowKeysAreTakenUpRightDownLeftPassingOverReversals) {
     const struct {
         int direction;
-        std::set<int> held;
+        std::set<Key> held;
         int expected;
     } cases[] = {
-        {2, {KeyUp, KeyRight}, 1},
-        {2, {KeyUp}, 2},
+        {2, {Key::Up, Key::Right}, 1},
+        {2, {Key::Up}, 2},
         {2, {}, 2},
-        {0, {KeyDown}, 0},
-        {0, {KeyDown, KeyLeft}, 3},
-        {1, {KeyLeft}, 1},
-        {1, {KeyLeft, KeyUp}, 0},
-        {3, {KeyRight, KeyDown}, 2},
-        {3, {KeyRight}, 3},
-        {2, {KeyUp, KeyRight, KeyDown, KeyLeft}, 1},
-        {0, {KeyUp, KeyRight, KeyDown, KeyLeft}, 0},
-        {1, {KeyRight, KeyDown}, 1},
-        {0, {KeyLeft, KeyRight}, 1},
+        {0, {Key::Down}, 0},
+        {0, {Key::Down, Key::Left}, 3},
+        {1, {Key::Left}, 1},
+        {1, {Key::Left, Key::Up}, 0},
+        {3, {Key::Right, Key::Down}, 2},
+        {3, {Key::Right}, 3},
+        {2, {Key::Up, Key::Right, Key::Down, Key::Left}, 1},
+        {0, {Key::Up, Key::Right, Key::Down, Key::Left}, 0},
+        {1, {Key::Right, Key::Down}, 1},
+        {0, {Key::Left, Key::Right}, 1},
     };
     // Where the next cell is behind the head, a reversal would be a collision.
     const SnakePoint behind[4] = {{20, 21}, {19, 20}, {20, 19}, {21, 20}};
@@ -230,13 +230,13 @@ TEST_F(SnakeRulesTest, ArrowKeysAreTakenUpRightDownLeftPassingOverReversals) {
 TEST_F(SnakeRulesTest, KeysAreQueriedInOrderUntilOneIsTaken) {
     const struct {
         int direction;
-        std::set<int> held;
-        std::vector<int> queried;
+        std::set<Key> held;
+        std::vector<Key> queried;
     } cases[] = {
-        {1, {}, {KeyUp, KeyRight, KeyDown, KeyLeft}},
-        {1, {KeyUp}, {KeyUp}},
-        {2, {KeyUp, KeyRight}, {KeyUp, KeyRight}},
-        {1, {KeyDown}, {KeyUp, KeyRight, KeyDown}},
+        {1, {}, {Key::Up, Key::Right, Key::Down, Key::Left}},
+        {1, {Key::Up}, {Key::Up}},
+        {2, {Key::Up, Key::Right}, {Key::Up, Key::Right}},
+        {1, {Key::Down}, {Key::Up, Key::Right, Key::Down}},
     };
     for (const auto& c : cases) {
         layOut({{20, 20}}, c.direction);
@@ -249,7 +249,7 @@ TEST_F(SnakeRulesTest, KeysAreQueriedInOrderUntilOneIsTaken) {
 
 TEST_F(SnakeRulesTest, APlayerAtLengthOneCannotTurnBackEither) {
     layOut({{20, 20}}, 2);
-    platformStub.hold({KeyUp});
+    platformStub.hold({Key::Up});
     snake->step(true);
     EXPECT_EQ(snake->direction, 2);
     EXPECT_EQ(snake->body[0], (SnakePoint{20, 21}));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "tests/support/Harness.h"
 
 namespace snaketest {
@@ -20,9 +20,9 @@ class KeyTablePlatform : public Harness {
 public:
     KeyTablePlatform() { logKeys = true; }
     // Exactly these keys read pressed from now on.
-    void hold(const std::set<int>& keys) {
+    void hold(const std::set<Key>& keys) {
         releaseKeys();
-        for (int key : keys) holdKey(key);
+        for (Key key : keys) holdKey(key);
     }
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 struct ScriptFrame {
     std::string name;

@@ -21,10 +21,10 @@ public:
         ++tickReads;
         return OfflinePlatform::tickCount();
     }
-    int16_t keyState(int key) override {
+    int16_t keyState(Key key) override {
         ++keyReads[key];
         if (logKeys) keyLog.push_back(key);
-        if (key == KeyEscape && escapeAfterSleeps >= 0 && static_cast<int>(sleeps.size()) >= escapeAfterSleeps) {
+        if (key == Key::Escape && escapeAfterSleeps >= 0 && static_cast<int>(sleeps.size()) >= escapeAfterSleeps) {
             return 1;
         }
         return OfflinePlatform::keyState(key);
@@ -40,10 +40,10 @@ public:
 
     ScriptedAudio& music;
     int64_t tickReads = 0;
-    std::map<int, int64_t> keyReads;
+    std::map<Key, int64_t> keyReads;
     // Off by default so that long benchmark runs do not grow the log.
     bool logKeys = false;
-    std::vector<int> keyLog;
+    std::vector<Key> keyLog;
     // Escape reads pressed once this many sleeps have passed (-1: never).
     int escapeAfterSleeps = -1;
     std::vector<uint32_t> sleeps;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 class ScriptedAudio : public AudioService {
 public:

@@ -6,7 +6,7 @@
 
 #include "images/PictureManifest.h"
 #include "tools/pictures/Pictures.h"
-#include "tools/pictures/RawFormat.h"
+#include "tools/rawconv/RawFormat.h"
 
 namespace {
 

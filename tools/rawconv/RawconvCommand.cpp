@@ -11,7 +11,7 @@
 
 #include "cells/FileKind.h"
 #include "images/PictureManifest.h"
-#include "tools/pictures/RawFormat.h"
+#include "tools/rawconv/RawFormat.h"
 #include "tools/rawconv/PngFile.h"
 #include "tools/rawconv/Quantize.h"
 

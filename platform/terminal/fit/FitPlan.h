@@ -12,7 +12,7 @@
 // there, where a picture's end could scroll the screen.
 #pragma once
 
-#include "platform/terminal/fit/FitMode.h"
+#include "cells/FitMode.h"
 
 struct TerminalGeometry {
     int cols = 80;

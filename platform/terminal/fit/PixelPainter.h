@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/raster/VgaFont.h"
-#include "platform/terminal/fit/FitMode.h"
+#include "cells/FitMode.h"
 #include "platform/terminal/fit/FitPlan.h"
 
 class PixelPainter {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/terminal/fit/FitMode.h"
+#include "cells/FitMode.h"
 
 struct TerminalFindings {
     bool kittyGraphics = false;

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 namespace {
 
 struct FrameCase {
     const char* script;
-    int key;
+    Key key;
     int64_t frame;
     bool down;
 };
@@ -16,23 +16,23 @@ struct FrameCase {
 TEST(KeyScript, PressAndHoldFrames) {
     const FrameCase cases[] = {
         // A press lands in frame ceil(MS / 20) only.
-        {"F5@100", KeyF5, 5, true},
-        {"F5@100", KeyF5, 4, false},
-        {"F5@100", KeyF5, 6, false},
-        {"F5@101", KeyF5, 6, true},
-        {"F5@101", KeyF5, 5, false},
-        {"ESC@0", KeyEscape, 0, true},
-        {"F5@100", KeyF6, 5, false},
+        {"F5@100", Key::F5, 5, true},
+        {"F5@100", Key::F5, 4, false},
+        {"F5@100", Key::F5, 6, false},
+        {"F5@101", Key::F5, 6, true},
+        {"F5@101", Key::F5, 5, false},
+        {"ESC@0", Key::Escape, 0, true},
+        {"F5@100", Key::F6, 5, false},
         // A hold covers every frame with MS <= 20k <= MS2.
-        {"LEFT@30-100", KeyLeft, 1, false},
-        {"LEFT@30-100", KeyLeft, 2, true},
-        {"LEFT@30-100", KeyLeft, 5, true},
-        {"LEFT@30-100", KeyLeft, 6, false},
-        {"UP@40-59", KeyUp, 2, true},
-        {"UP@40-59", KeyUp, 3, false},
-        {"DOWN@1,RIGHT@20", KeyRight, 1, true},
-        {"DOWN@1,RIGHT@20", KeyDown, 1, true},
-        {"F8@0,F9@0", KeyF9, 0, true},
+        {"LEFT@30-100", Key::Left, 1, false},
+        {"LEFT@30-100", Key::Left, 2, true},
+        {"LEFT@30-100", Key::Left, 5, true},
+        {"LEFT@30-100", Key::Left, 6, false},
+        {"UP@40-59", Key::Up, 2, true},
+        {"UP@40-59", Key::Up, 3, false},
+        {"DOWN@1,RIGHT@20", Key::Right, 1, true},
+        {"DOWN@1,RIGHT@20", Key::Down, 1, true},
+        {"F8@0,F9@0", Key::F9, 0, true},
     };
     for (const auto& c : cases) {
         KeyScript script;
@@ -56,7 +56,7 @@ TEST(KeyScript, EmptyScriptPressesNothing) {
     KeyScript script;
     std::string error;
     ASSERT_TRUE(parseKeyScript("", script, error));
-    EXPECT_FALSE(script.isDown(KeyEscape, 0));
+    EXPECT_FALSE(script.isDown(Key::Escape, 0));
 }
 
 }  // namespace

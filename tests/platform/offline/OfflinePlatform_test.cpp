@@ -76,17 +76,17 @@ TEST(OfflineClock, WaitsMoveTheClockOnlyWhenAsked) {
 
 TEST(OfflineKeys, HeldKeysWinOverTheScriptAndNoKeyReadsBeforeFrame0) {
     OfflinePlatform offline(0, 0, script("F9@40,UP@0-100"), [](std::function<int64_t()>) { return nullptr; });
-    offline.holdKey(KeyF5);
-    EXPECT_NE(offline.keyState(KeyF5), 0);
-    EXPECT_EQ(offline.keyState(KeyUp), 0) << "the script starts with frame 0";
+    offline.holdKey(Key::F5);
+    EXPECT_NE(offline.keyState(Key::F5), 0);
+    EXPECT_EQ(offline.keyState(Key::Up), 0) << "the script starts with frame 0";
     offline.beginFrame(2);
-    EXPECT_NE(offline.keyState(KeyF9), 0);
-    EXPECT_NE(offline.keyState(KeyUp), 0);
-    offline.holdKey(KeyUp, 0);
-    EXPECT_EQ(offline.keyState(KeyUp), 0) << "held up, read as up";
+    EXPECT_NE(offline.keyState(Key::F9), 0);
+    EXPECT_NE(offline.keyState(Key::Up), 0);
+    offline.holdKey(Key::Up, 0);
+    EXPECT_EQ(offline.keyState(Key::Up), 0) << "held up, read as up";
     offline.releaseKeys();
-    EXPECT_NE(offline.keyState(KeyUp), 0);
-    EXPECT_EQ(offline.keyState(KeyF5), 0);
+    EXPECT_NE(offline.keyState(Key::Up), 0);
+    EXPECT_EQ(offline.keyState(Key::F5), 0);
 }
 
 TEST(OfflinePresenter, KeepsTheLastFrameOnlyWhenNobodyTakesThem) {

@@ -2,21 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "tests/support/FrameScripts.h"
 
 namespace {
 
 using K = InputEvent::Kind;
 
-InputEvent press(int key) {
-    return {K::KeyPress, key, 0};
+InputEvent press(Key key) {
+    return {K::KeyPress, keyCode(key), 0};
 }
-InputEvent repeat(int key) {
-    return {K::KeyRepeat, key, 0};
+InputEvent repeat(Key key) {
+    return {K::KeyRepeat, keyCode(key), 0};
 }
-InputEvent release(int key) {
-    return {K::KeyRelease, key, 0};
+InputEvent release(Key key) {
+    return {K::KeyRelease, keyCode(key), 0};
 }
 InputEvent text(int ch) {
     return {K::Text, ch, 0};
@@ -47,39 +47,39 @@ struct KeyCase {
 };
 
 const KeyCase kKeys[] = {
-    {"xterm up", "\x1b[A", {press(KeyUp)}},
-    {"xterm down", "\x1b[B", {press(KeyDown)}},
-    {"xterm right", "\x1b[C", {press(KeyRight)}},
-    {"xterm left", "\x1b[D", {press(KeyLeft)}},
+    {"xterm up", "\x1b[A", {press(Key::Up)}},
+    {"xterm down", "\x1b[B", {press(Key::Down)}},
+    {"xterm right", "\x1b[C", {press(Key::Right)}},
+    {"xterm left", "\x1b[D", {press(Key::Left)}},
     {"application-mode arrows",
      "\x1bOA\x1bOB\x1bOC\x1bOD",
-     {press(KeyUp), press(KeyDown), press(KeyRight), press(KeyLeft)}},
-    {"arrow with Ctrl", "\x1b[1;5A", {press(KeyUp)}},
-    {"F5", "\x1b[15~", {press(KeyF5)}},
-    {"F6", "\x1b[17~", {press(KeyF6)}},
-    {"F8", "\x1b[19~", {press(KeyF8)}},
-    {"F9", "\x1b[20~", {press(KeyF9)}},
-    {"F5 with Shift", "\x1b[15;2~", {press(KeyF5)}},
+     {press(Key::Up), press(Key::Down), press(Key::Right), press(Key::Left)}},
+    {"arrow with Ctrl", "\x1b[1;5A", {press(Key::Up)}},
+    {"F5", "\x1b[15~", {press(Key::F5)}},
+    {"F6", "\x1b[17~", {press(Key::F6)}},
+    {"F8", "\x1b[19~", {press(Key::F8)}},
+    {"F9", "\x1b[20~", {press(Key::F9)}},
+    {"F5 with Shift", "\x1b[15;2~", {press(Key::F5)}},
     {"other function keys are ignored", "\x1b[18~\x1b[21~\x1b[2~\x1b[4~\x1bOQ", {}},
-    {"F1 as xterm, VT and rxvt send it", "\x1bOP\x1b[1;2P\x1b[11~", {press(KeyF1), press(KeyF1), press(KeyF1)}},
-    {"Page Up and Page Down", "\x1b[5~\x1b[6~", {press(KeyPageUp), press(KeyPageDown)}},
+    {"F1 as xterm, VT and rxvt send it", "\x1bOP\x1b[1;2P\x1b[11~", {press(Key::F1), press(Key::F1), press(Key::F1)}},
+    {"Page Up and Page Down", "\x1b[5~\x1b[6~", {press(Key::PageUp), press(Key::PageDown)}},
     {"Home in its spellings",
      "\x1b[H\x1bOH\x1b[1~\x1b[7~",
-     {press(KeyHome), press(KeyHome), press(KeyHome), press(KeyHome)}},
-    {"kitty Page Down release", "\x1b[6;1:3~", {release(KeyPageDown)}},
-    {"kitty space and letters as code points", "\x1b[32u\x1b[110;1:3u", {press(KeySpace), release(KeyN)}},
+     {press(Key::Home), press(Key::Home), press(Key::Home), press(Key::Home)}},
+    {"kitty Page Down release", "\x1b[6;1:3~", {release(Key::PageDown)}},
+    {"kitty space and letters as code points", "\x1b[32u\x1b[110;1:3u", {press(Key::Space), release(Key::N)}},
     {"kitty Ctrl+letter is no control", "\x1b[110;5u", {}},
-    {"Linux console F5", "\x1b[[E", {press(KeyF5)}},
-    {"Linux console F1", "\x1b[[A", {press(KeyF1)}},
+    {"Linux console F5", "\x1b[[E", {press(Key::F5)}},
+    {"Linux console F1", "\x1b[[A", {press(Key::F1)}},
     {"Linux console F2-F4 are ignored", "\x1b[[B\x1b[[C\x1b[[D", {}},
-    {"lone Escape after the timeout", "\x1b", {press(KeyEscape)}},
-    {"two Escapes", "\x1b\x1b", {press(KeyEscape), press(KeyEscape)}},
-    {"Escape before a sequence", "\x1b\x1b[A", {press(KeyEscape), press(KeyUp)}},
-    {"kitty Escape press", "\x1b[27u", {press(KeyEscape)}},
-    {"kitty Escape press, event type given", "\x1b[27;1:1u", {press(KeyEscape)}},
-    {"kitty Escape repeat and release", "\x1b[27;1:2u\x1b[27;1:3u", {repeat(KeyEscape), release(KeyEscape)}},
-    {"kitty arrow release", "\x1b[1;1:3A", {release(KeyUp)}},
-    {"kitty F9 press and release", "\x1b[20;1:1~\x1b[20;1:3~", {press(KeyF9), release(KeyF9)}},
+    {"lone Escape after the timeout", "\x1b", {press(Key::Escape)}},
+    {"two Escapes", "\x1b\x1b", {press(Key::Escape), press(Key::Escape)}},
+    {"Escape before a sequence", "\x1b\x1b[A", {press(Key::Escape), press(Key::Up)}},
+    {"kitty Escape press", "\x1b[27u", {press(Key::Escape)}},
+    {"kitty Escape press, event type given", "\x1b[27;1:1u", {press(Key::Escape)}},
+    {"kitty Escape repeat and release", "\x1b[27;1:2u\x1b[27;1:3u", {repeat(Key::Escape), release(Key::Escape)}},
+    {"kitty arrow release", "\x1b[1;1:3A", {release(Key::Up)}},
+    {"kitty F9 press and release", "\x1b[20;1:1~\x1b[20;1:3~", {press(Key::F9), release(Key::F9)}},
     {"kitty Ctrl+C", "\x1b[99;5u", {kInterrupt}},
     {"kitty Ctrl+C release does nothing more", "\x1b[99;5:3u", {}},
     {"kitty Ctrl+C with Caps Lock", "\x1b[99;69u", {kInterrupt}},
@@ -99,12 +99,12 @@ const KeyCase kKeys[] = {
     {"kitty flags reply, none set", "\x1b[?0u", {{K::KittyFlags, 0, 0}}},
     {"DA1 reply", "\x1b[?62;22;52c", {{K::DeviceAttributes, 0, 0}}},
     {"DECRPM reply", "\x1b[?2026;2$y", {{K::ModeReport, 2026, 2}}},
-    {"unknown CSI skipped", "\x1b[200~\x1b[5;7;9Z\x1b[>1;2c\x1b[I\x1b[A", {press(KeyUp)}},
-    {"OSC reply skipped (ST)", "\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[B", {press(KeyDown)}},
+    {"unknown CSI skipped", "\x1b[200~\x1b[5;7;9Z\x1b[>1;2c\x1b[I\x1b[A", {press(Key::Up)}},
+    {"OSC reply skipped (ST)", "\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[B", {press(Key::Down)}},
     {"OSC reply skipped (BEL)", "\x1b]10;rgb:ffff/ffff/ffff\x07y", {text('y')}},
-    {"DCS reply skipped", "\x1bP>|xterm(390)\x1b\\\x1b[C", {press(KeyRight)}},
-    {"control byte inside a sequence", "\x1b[12\x03\x1b[D", {kInterrupt, press(KeyLeft)}},
-    {"Escape inside a sequence", "\x1b[1\x1b[15~", {press(KeyF5)}},
+    {"DCS reply skipped", "\x1bP>|xterm(390)\x1b\\\x1b[C", {press(Key::Right)}},
+    {"control byte inside a sequence", "\x1b[12\x03\x1b[D", {kInterrupt, press(Key::Left)}},
+    {"Escape inside a sequence", "\x1b[1\x1b[15~", {press(Key::F5)}},
 };
 
 TEST(InputParser, Encodings) {
@@ -147,11 +147,11 @@ TEST(InputParser, LoneEscapeWaitsForTheTimeout) {
         std::string later;
         std::vector<InputEvent> events;
     } cases[] = {
-        {"nothing follows", 0, "", {press(KeyEscape)}},
-        {"the rest of a sequence in time", 10, "[A", {press(KeyUp)}},
-        {"just in time", InputParser::kEscapeTimeoutMs - 1, "[B", {press(KeyDown)}},
-        {"too late to be a sequence", InputParser::kEscapeTimeoutMs, "[A", {press(KeyEscape), text('['), text('A')}},
-        {"a second Escape later", 100, "\x1b", {press(KeyEscape), press(KeyEscape)}},
+        {"nothing follows", 0, "", {press(Key::Escape)}},
+        {"the rest of a sequence in time", 10, "[A", {press(Key::Up)}},
+        {"just in time", InputParser::kEscapeTimeoutMs - 1, "[B", {press(Key::Down)}},
+        {"too late to be a sequence", InputParser::kEscapeTimeoutMs, "[A", {press(Key::Escape), text('['), text('A')}},
+        {"a second Escape later", 100, "\x1b", {press(Key::Escape), press(Key::Escape)}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -177,7 +177,7 @@ TEST(InputParser, TimeoutWorksAcrossTheTickWrap) {
     parser.expire(0xFFFFFFF0u + 10, out);
     EXPECT_TRUE(out.empty());
     parser.expire(0xFFFFFFF0u + InputParser::kEscapeTimeoutMs, out);
-    EXPECT_EQ(describe(out), describe({press(KeyEscape)}));
+    EXPECT_EQ(describe(out), describe({press(Key::Escape)}));
 }
 
 TEST(InputParser, UnfinishedSequencesAreDroppedNotKept) {
@@ -196,7 +196,7 @@ TEST(InputParser, UnfinishedSequencesAreDroppedNotKept) {
     std::vector<InputEvent> keys;
     for (const InputEvent& e : out)
         if (e.kind != K::Text) keys.push_back(e);
-    EXPECT_EQ(describe(keys), describe({press(KeyUp)}));
+    EXPECT_EQ(describe(keys), describe({press(Key::Up)}));
 }
 
 TEST(InputParser, RandomBytesNeverBreakIt) {
@@ -223,11 +223,11 @@ TEST(InputParser, RandomBytesNeverBreakIt) {
         }
         for (const InputEvent& e : out) {
             if (e.kind == K::KeyPress || e.kind == K::KeyRepeat || e.kind == K::KeyRelease) {
-                const int k = e.code;
-                EXPECT_TRUE(k == KeyEscape || k == KeyUp || k == KeyDown || k == KeyLeft || k == KeyRight ||
-                            k == KeyF5 || k == KeyF6 || k == KeyF8 || k == KeyF9 || k == KeyF1 || k == KeyHome ||
-                            k == KeyPageUp || k == KeyPageDown || k == KeySpace || k == KeyN || k == KeyP)
-                    << k;
+                const Key k = static_cast<Key>(e.code);
+                EXPECT_TRUE(k == Key::Escape || k == Key::Up || k == Key::Down || k == Key::Left || k == Key::Right ||
+                            k == Key::F5 || k == Key::F6 || k == Key::F8 || k == Key::F9 || k == Key::F1 || k == Key::Home ||
+                            k == Key::PageUp || k == Key::PageDown || k == Key::Space || k == Key::N || k == Key::P)
+                    << e.code;
             }
         }
         // Whatever came before, after a pause a clean key is read as that key.
@@ -235,7 +235,7 @@ TEST(InputParser, RandomBytesNeverBreakIt) {
         parser.expire(now + InputParser::kEscapeTimeoutMs, out);
         out.clear();
         parser.feed("\x1b[19~", 5, now + 1000, out);
-        ASSERT_EQ(describe(out), describe({press(KeyF8)})) << "round " << round;
+        ASSERT_EQ(describe(out), describe({press(Key::F8)})) << "round " << round;
     }
 }
 
@@ -243,15 +243,15 @@ TEST(InputParser, RandomBytesNeverBreakIt) {
 
 struct TextKeyCase {
     int code;
-    int key;
+    Key key;
 };
 
 TEST(TextKeys, TypedCharactersGiveTheViewersKeys) {
     const TextKeyCase cases[] = {
-        {' ', KeySpace}, {'n', KeyN},     {'N', KeyN},     {'p', KeyP},      {'P', KeyP},
-        {'h', KeyH},     {'m', KeyM},     {'q', KeyQ},     {'Q', KeyQ},      {'+', KeyPlus},
-        {'=', KeyPlus},  {'-', KeyMinus}, {',', KeyComma}, {'.', KeyPeriod}, {'y', 0},
-        {'c', 0},        {'1', 0},        {13, 0},         {'<', 0},         {'_', 0},
+        {' ', Key::Space}, {'n', Key::N},     {'N', Key::N},     {'p', Key::P},      {'P', Key::P},
+        {'h', Key::H},     {'m', Key::M},     {'q', Key::Q},     {'Q', Key::Q},      {'+', Key::Plus},
+        {'=', Key::Plus},  {'-', Key::Minus}, {',', Key::Comma}, {'.', Key::Period}, {'y', Key::None},
+        {'c', Key::None}, {'1', Key::None}, {13, Key::None}, {'<', Key::None}, {'_', Key::None},
     };
     for (const auto& c : cases) EXPECT_EQ(keyForText(c.code), c.key) << "'" << static_cast<char>(c.code) << "'";
 }

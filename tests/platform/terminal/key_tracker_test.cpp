@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 namespace {
 
@@ -47,11 +47,11 @@ TEST(KeyTracker, Lives) {
         keys.releasesReported = k.releases;
         int index = 0;
         for (const Step& s : k.steps) {
-            if (s.what == 'p') keys.press(KeyUp, s.at);
-            if (s.what == 'r') keys.repeat(KeyUp, s.at);
-            if (s.what == 'u') keys.release(KeyUp, s.at);
+            if (s.what == 'p') keys.press(Key::Up, s.at);
+            if (s.what == 'r') keys.repeat(Key::Up, s.at);
+            if (s.what == 'u') keys.release(Key::Up, s.at);
             if (s.what == '?') {
-                EXPECT_EQ(keys.query(KeyUp, s.at) != 0, s.reads == '1') << "step " << index;
+                EXPECT_EQ(keys.query(Key::Up, s.at) != 0, s.reads == '1') << "step " << index;
             }
             ++index;
         }
@@ -60,11 +60,11 @@ TEST(KeyTracker, Lives) {
 
 TEST(KeyTracker, KeysAreIndependent) {
     KeyTracker keys;
-    keys.press(KeyF5, 0);
-    EXPECT_EQ(keys.query(KeyF6, 1), 0);
-    EXPECT_NE(keys.query(KeyF5, 1), 0);
+    keys.press(Key::F5, 0);
+    EXPECT_EQ(keys.query(Key::F6, 1), 0);
+    EXPECT_NE(keys.query(Key::F5, 1), 0);
     keys.clear();
-    EXPECT_EQ(keys.query(KeyF5, 2), 0);
+    EXPECT_EQ(keys.query(Key::F5, 2), 0);
 }
 
 }  // namespace

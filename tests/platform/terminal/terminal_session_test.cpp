@@ -241,14 +241,14 @@ TEST(TerminalSession, LegacyKeys) {
     const struct {
         const char* name;
         std::string bytes;
-        int key;
+        Key key;
     } cases[] = {
-        {"Escape", "\x1b", KeyEscape},    {"F5", "\x1b[15~", KeyF5},   {"F6", "\x1b[17~", KeyF6},
-        {"F8", "\x1b[19~", KeyF8},        {"F9", "\x1b[20~", KeyF9},   {"console F5", "\x1b[[E", KeyF5},
-        {"up", "\x1b[A", KeyUp},          {"down", "\x1bOB", KeyDown}, {"left", "\x1b[D", KeyLeft},
-        {"right", "\x1b[1;2C", KeyRight},
+        {"Escape", "\x1b", Key::Escape},    {"F5", "\x1b[15~", Key::F5},   {"F6", "\x1b[17~", Key::F6},
+        {"F8", "\x1b[19~", Key::F8},        {"F9", "\x1b[20~", Key::F9},   {"console F5", "\x1b[[E", Key::F5},
+        {"up", "\x1b[A", Key::Up},          {"down", "\x1bOB", Key::Down}, {"left", "\x1b[D", Key::Left},
+        {"right", "\x1b[1;2C", Key::Right},
     };
-    const int all[] = {KeyEscape, KeyF5, KeyF6, KeyF8, KeyF9, KeyUp, KeyDown, KeyLeft, KeyRight};
+    const Key all[] = {Key::Escape, Key::F5, Key::F6, Key::F8, Key::F9, Key::Up, Key::Down, Key::Left, Key::Right};
     PtyTerminal term(80, 50, {});
     auto p = platformOn(term);
     p->presenter().open(false);
@@ -256,9 +256,9 @@ TEST(TerminalSession, LegacyKeys) {
         SCOPED_TRACE(k.name);
         term.type(k.bytes);
         EXPECT_TRUE(eventually(*p, [&] { return p->keyState(k.key) != 0; }));
-        for (int other : all)
+        for (Key other : all)
             if (other != k.key) {
-                EXPECT_EQ(p->keyState(other), 0) << other;
+                EXPECT_EQ(p->keyState(other), 0) << keyCode(other);
             }
         // Once the hold is over the key reads up again.
         EXPECT_TRUE(eventually(*p, [&] { return p->keyState(k.key) == 0; }));
@@ -271,14 +271,14 @@ TEST(TerminalSession, KittyKeyboardGivesRealPressAndRelease) {
     auto p = platformOn(term);
     p->presenter().open(false);
     term.type("\x1b[1;1:1A");
-    EXPECT_TRUE(eventually(*p, [&] { return p->keyState(KeyUp) != 0; }));
+    EXPECT_TRUE(eventually(*p, [&] { return p->keyState(Key::Up) != 0; }));
     // Still down: no release has come, whatever the hold of legacy terminals would say.
     p->sleepMs(KeyTracker::kHoldMs + 20);
-    EXPECT_NE(p->keyState(KeyUp), 0);
+    EXPECT_NE(p->keyState(Key::Up), 0);
     term.type("\x1b[1;1:3A");
-    EXPECT_TRUE(eventually(*p, [&] { return p->keyState(KeyUp) == 0; }));
+    EXPECT_TRUE(eventually(*p, [&] { return p->keyState(Key::Up) == 0; }));
     term.type("\x1b[27u");
-    EXPECT_TRUE(eventually(*p, [&] { return p->keyState(KeyEscape) != 0; }));
+    EXPECT_TRUE(eventually(*p, [&] { return p->keyState(Key::Escape) != 0; }));
     term.type("\x1b[99;5u");
     EXPECT_TRUE(eventually(*p, [&] { return p->pendingSignal() == SIGINT; }));
 }
@@ -287,12 +287,12 @@ TEST(TerminalSession, CtrlCEndsTheShowLikeSigint) {
     PtyTerminal term(80, 50, {});
     auto p = platformOn(term);
     p->presenter().open(false);
-    EXPECT_EQ(p->keyState(KeyEscape), 0);
+    EXPECT_EQ(p->keyState(Key::Escape), 0);
     term.type("\x03");
     EXPECT_TRUE(eventually(*p, [&] { return p->pendingSignal() == SIGINT; }));
-    EXPECT_NE(p->keyState(KeyEscape), 0);
-    EXPECT_NE(p->keyState(KeyEscape), 0);
-    EXPECT_EQ(p->keyState(KeyF5), 0);
+    EXPECT_NE(p->keyState(Key::Escape), 0);
+    EXPECT_NE(p->keyState(Key::Escape), 0);
+    EXPECT_EQ(p->keyState(Key::F5), 0);
 }
 
 TEST(TerminalSession, SuspendKeyLeavesAndReentersWithARepaint) {
@@ -355,10 +355,10 @@ TEST(TerminalSession, SignalsResizeResumeAndEnd) {
     term.resize(80, 50);
     raise(SIGWINCH);
     // A resize repaints without waiting for the next frame.
-    p->keyState(KeyF5);
+    p->keyState(Key::F5);
     const size_t before = term.written().size();
     raise(SIGCONT);
-    p->keyState(KeyF5);
+    p->keyState(Key::F5);
     EXPECT_EQ(countOf(term.written().substr(before), "\x1b[2J"), 1);
     term.inspect([&](const TerminalModel& m) {
         for (int r = 0; r < 50; ++r)
@@ -369,7 +369,7 @@ TEST(TerminalSession, SignalsResizeResumeAndEnd) {
     EXPECT_EQ(p->pendingSignal(), 0);
     raise(SIGTERM);
     EXPECT_EQ(p->pendingSignal(), SIGTERM);
-    EXPECT_NE(p->keyState(KeyEscape), 0);
+    EXPECT_NE(p->keyState(Key::Escape), 0);
     p->restore();
     term.inspect([](const TerminalModel& m) {
         EXPECT_FALSE(m.alternateScreen);
@@ -421,8 +421,8 @@ TEST(TerminalSession, StartUpQuestion) {
         EXPECT_NE(shown.find("Brakmo presents Salspura :V"), std::string::npos);
         EXPECT_NE(shown.find("Switch to fullscreen?"), std::string::npos);
         // Keys used for the answer do not leak into the show.
-        EXPECT_EQ(p->keyState(KeyEscape) != 0, k.signal != 0);
-        EXPECT_EQ(p->keyState(KeyF5), 0);
+        EXPECT_EQ(p->keyState(Key::Escape) != 0, k.signal != 0);
+        EXPECT_EQ(p->keyState(Key::F5), 0);
     }
 }
 

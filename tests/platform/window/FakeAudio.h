@@ -2,7 +2,7 @@
 // it notes its own destruction so a test can check who owns it.
 #pragma once
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 class FakeAudio : public AudioService {
 public:

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 
 namespace {
 
 // Steps: 'p' press, 'r' release, 'a' release all, 'q' query (expected value follows).
 struct Step {
     char action;
-    int key;
+    Key key;
     int16_t expected;
 };
 
@@ -27,14 +27,20 @@ constexpr int16_t kBoth = static_cast<int16_t>(KeyLatch::kDown | KeyLatch::kPres
 
 TEST(KeyLatch, ReadsLikeThePolledKeyState) {
     const LatchCase cases[] = {
-        {"untouched", {{'q', KeyEscape, 0}}},
-        {"held", {{'p', KeyF5, 0}, {'q', KeyF5, kBoth}, {'q', KeyF5, kDown}, {'q', KeyF5, kDown}}},
-        {"tapped between queries", {{'p', KeyUp, 0}, {'r', KeyUp, 0}, {'q', KeyUp, kPressed}, {'q', KeyUp, 0}}},
-        {"released after a query", {{'p', KeyUp, 0}, {'q', KeyUp, kBoth}, {'r', KeyUp, 0}, {'q', KeyUp, 0}}},
-        {"repeat while held", {{'p', KeyLeft, 0}, {'q', KeyLeft, kBoth}, {'p', KeyLeft, 0}, {'q', KeyLeft, kBoth}}},
-        {"keys apart", {{'p', KeyF8, 0}, {'q', KeyF9, 0}, {'q', KeyF8, kBoth}}},
-        {"focus lost", {{'p', KeyDown, 0}, {'a', 0, 0}, {'q', KeyDown, kPressed}, {'q', KeyDown, 0}}},
-        {"unknown keys", {{'p', -1, 0}, {'p', 300, 0}, {'q', -1, 0}, {'q', 300, 0}, {'q', 255, 0}}},
+        {"untouched", {{'q', Key::Escape, 0}}},
+        {"held", {{'p', Key::F5, 0}, {'q', Key::F5, kBoth}, {'q', Key::F5, kDown}, {'q', Key::F5, kDown}}},
+        {"tapped between queries", {{'p', Key::Up, 0}, {'r', Key::Up, 0}, {'q', Key::Up, kPressed}, {'q', Key::Up, 0}}},
+        {"released after a query", {{'p', Key::Up, 0}, {'q', Key::Up, kBoth}, {'r', Key::Up, 0}, {'q', Key::Up, 0}}},
+        {"repeat while held", {{'p', Key::Left, 0}, {'q', Key::Left, kBoth}, {'p', Key::Left, 0}, {'q', Key::Left, kBoth}}},
+        {"keys apart", {{'p', Key::F8, 0}, {'q', Key::F9, 0}, {'q', Key::F8, kBoth}}},
+        {"focus lost", {{'p', Key::Down, 0}, {'a', Key::None, 0}, {'q', Key::Down, kPressed}, {'q', Key::Down, 0}}},
+        // What the window reads for a key the show has no use for, and codes out of the table.
+        {"unknown keys",
+         {{'p', Key::None, 0},
+          {'p', static_cast<Key>(300), 0},
+          {'q', Key::None, 0},
+          {'q', static_cast<Key>(300), 0},
+          {'q', static_cast<Key>(255), 0}}},
     };
     for (const auto& c : cases) {
         KeyLatch latch;

@@ -290,7 +290,7 @@ TEST_F(WindowPlatformTest, FullScreenKeysToggle) {
                 << c.key << ": " << ww << "x" << wh;
         }
         // The toggle is no key of the show's.
-        EXPECT_EQ(platform->keyState(KeyEscape), 0) << c.key;
+        EXPECT_EQ(platform->keyState(Key::Escape), 0) << c.key;
     }
 }
 
@@ -304,11 +304,11 @@ TEST_F(WindowPlatformTest, WindowedWhenNotAsked) {
 TEST_F(WindowPlatformTest, KeysReadAsDownOrPressedSinceTheLastQuery) {
     struct KeyCase {
         const char* keysym;
-        int key;
+        Key key;
     };
     const KeyCase cases[] = {
-        {"Escape", KeyEscape}, {"F5", KeyF5},       {"F6", KeyF6}, {"F8", KeyF8},     {"F9", KeyF9},
-        {"Left", KeyLeft},     {"Right", KeyRight}, {"Up", KeyUp}, {"Down", KeyDown},
+        {"Escape", Key::Escape}, {"F5", Key::F5},       {"F6", Key::F6}, {"F8", Key::F8},     {"F9", Key::F9},
+        {"Left", Key::Left},     {"Right", Key::Right}, {"Up", Key::Up}, {"Down", Key::Down},
     };
     platform->presenter().open(false);
     const unsigned long w = shownWindow();
@@ -335,13 +335,13 @@ TEST_F(WindowPlatformTest, CloseButtonEndsTheShowLikeEscape) {
     platform->presenter().open(false);
     const unsigned long w = shownWindow();
     ASSERT_NE(w, 0u);
-    EXPECT_EQ(platform->keyState(KeyEscape), 0);
+    EXPECT_EQ(platform->keyState(Key::Escape), 0);
     ASSERT_TRUE(x->requestClose(w));
-    EXPECT_TRUE(waitFor(*platform, [&] { return platform->keyState(KeyEscape) != 0; }));
+    EXPECT_TRUE(waitFor(*platform, [&] { return platform->keyState(Key::Escape) != 0; }));
     // And it stays that way, for every loop that polls Escape.
-    EXPECT_NE(platform->keyState(KeyEscape), 0);
-    EXPECT_NE(platform->keyState(KeyEscape), 0);
-    EXPECT_EQ(platform->keyState(KeyF5), 0);
+    EXPECT_NE(platform->keyState(Key::Escape), 0);
+    EXPECT_NE(platform->keyState(Key::Escape), 0);
+    EXPECT_EQ(platform->keyState(Key::F5), 0);
 }
 
 TEST_F(WindowPlatformTest, RestoreClosesTheWindowAndKeepsTheAudio) {
@@ -409,7 +409,7 @@ TEST_F(WindowPlatformTest, AnEndingSignalEndsTheQuestion) {
     sender.join();
     EXPECT_EQ(answer, Answer::Cancel);
     EXPECT_EQ(platform->pendingSignal(), SIGUSR1);
-    EXPECT_NE(platform->keyState(KeyEscape), 0);
+    EXPECT_NE(platform->keyState(Key::Escape), 0);
     EXPECT_TRUE(waitFor(*platform, [&] { return x->findWindow(caption) == 0; }));
 }
 

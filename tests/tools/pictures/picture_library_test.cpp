@@ -12,7 +12,7 @@
 #include "tools/pictures/Font.h"
 #include "tools/pictures/Mask.h"
 #include "tools/pictures/PictureBook.h"
-#include "tools/pictures/RawFormat.h"
+#include "tools/rawconv/RawFormat.h"
 
 // File byte to screen colour, from the format's own table; the swap goes both ways.
 struct SwapCase {

@@ -1,4 +1,4 @@
-#include "tools/pictures/RawFormat.h"
+#include "tools/rawconv/RawFormat.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/terminal/fit/FitMode.h"
+#include "cells/FitMode.h"
 
 namespace {
 

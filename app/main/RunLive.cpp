@@ -1,4 +1,4 @@
-#include "app/RunLive.h"
+#include "app/main/RunLive.h"
 
 #include <unistd.h>
 

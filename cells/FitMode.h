@@ -1,6 +1,7 @@
 // What the user asks of the terminal: how the picture fits (--fit) and which colours it is drawn
 // in (--colours), and what the terminal answered when asked which pixel protocol and colours it
-// has. Plain values; the choice between them is made by planFit and chooseColours.
+// has. Plain values; the choice between them is made by planFit and chooseColours. Kept here, not in
+// the terminal port, because the command line of every build (the web's too) reads the words.
 #pragma once
 
 #include <string>

@@ -88,7 +88,7 @@ void stopShow() {
 // One animation frame of the live clock: a show frame once its slot has begun.
 bool liveTick(double nowMs) {
     Demo& demo = *show->demo;
-    if (pageKeys.state(KeyEscape) != 0 || pageKeys.state(KeyQ) != 0) {
+    if (pageKeys.state(Key::Escape) != 0 || pageKeys.state(Key::Q) != 0) {
         stopShow();
         return false;
     }
@@ -117,7 +117,7 @@ bool recorderTick(double nowMs) {
         nowMs - show->shownSince < 20.0 * static_cast<double>(show->frame - show->firstShown))
         return true;
     if (show->frame == show->firstShown) show->shownSince = nowMs;
-    if (pageKeys.state(KeyEscape) != 0) {
+    if (pageKeys.state(Key::Escape) != 0) {
         stopShow();
         return false;
     }

@@ -1,4 +1,4 @@
-#include "app/Entry.h"
+#include "app/main/Entry.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "app/DataLookup.h"
 #include "app/ExportArt.h"
 #include "app/Record.h"
-#include "app/RunLive.h"
+#include "app/main/RunLive.h"
 #include "app/SceneNames.h"
 #include "app/serve/ServeShow.h"
 

@@ -1,4 +1,4 @@
-#include "app/Entry.h"
+#include "app/main/Entry.h"
 
 int main(int argc, char** argv) {
     return runEntry(argc, argv);

@@ -1,0 +1,2 @@
+# The snake layer's sources, the one list the native and web builds read.
+file(GLOB SALSPURA_SNAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
