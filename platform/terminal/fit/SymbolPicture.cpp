@@ -95,7 +95,8 @@ void SymbolPicture::scale(const uint32_t* argb, int pixelsWide, int pixelsHigh) 
         tapsHigh_ = pixelsHigh;
     }
     const size_t sourceSize = static_cast<size_t>(pixelsWide) * static_cast<size_t>(pixelsHigh);
-    const bool whole = !drawn_ || source_.size() != sourceSize || rows_.size() != static_cast<size_t>(w) * static_cast<size_t>(pixelsHigh) ||
+    const bool whole = !drawn_ || source_.size() != sourceSize ||
+                       rows_.size() != static_cast<size_t>(w) * static_cast<size_t>(pixelsHigh) ||
                        small_.size() != static_cast<size_t>(w) * static_cast<size_t>(h);
     sourceRowChanged_.assign(static_cast<size_t>(pixelsHigh), 1);
     if (!whole) {
@@ -116,7 +117,8 @@ void SymbolPicture::scale(const uint32_t* argb, int pixelsWide, int pixelsHigh) 
         uint64_t* dst = rows_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int x = 0; x < w; ++x) {
             uint64_t sum = 0;
-            for (int t = tapsXStart_[x]; t < tapsXStart_[x + 1]; ++t) sum += spread(src[tapsX_[t].from]) * tapsX_[t].weight;
+            for (int t = tapsXStart_[x]; t < tapsXStart_[x + 1]; ++t)
+                sum += spread(src[tapsX_[t].from]) * tapsX_[t].weight;
             // Back to 8 bits a lane before the second pass.
             dst[x] = (sum >> 8) & kLanes;
         }
@@ -136,8 +138,8 @@ void SymbolPicture::scale(const uint32_t* argb, int pixelsWide, int pixelsHigh) 
                 sum += rows_[static_cast<size_t>(tapsY_[t].from) * static_cast<size_t>(w) + static_cast<size_t>(x)] *
                        tapsY_[t].weight;
             sum = (sum >> 8) & kLanes;
-            dst[x] = 0xFF000000U | static_cast<uint32_t>(sum >> 40) << 16 | static_cast<uint32_t>((sum >> 20) & 0xFF) << 8 |
-                     static_cast<uint32_t>(sum & 0xFF);
+            dst[x] = 0xFF000000U | static_cast<uint32_t>(sum >> 40) << 16 |
+                     static_cast<uint32_t>((sum >> 20) & 0xFF) << 8 | static_cast<uint32_t>(sum & 0xFF);
         }
     }
 }

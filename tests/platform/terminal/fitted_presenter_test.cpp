@@ -91,7 +91,8 @@ TEST(FittedPresenter, KittyReplacesOnePictureInPlaceUnderTheText) {
     ASSERT_EQ(pixels.size(), canvas * 3);
     // The picture's first pixel: the blue of the top-left cell's background.
     const size_t corner = (static_cast<size_t>(p.plan().pictureTop) * static_cast<size_t>(p.plan().canvasWidth) +
-                           static_cast<size_t>(p.plan().pictureLeft)) * 3;
+                           static_cast<size_t>(p.plan().pictureLeft)) *
+                          3;
     EXPECT_EQ(pixels[corner], 0);
     EXPECT_EQ(pixels[corner + 1], 0);
     EXPECT_EQ(pixels[corner + 2], 0xAA);
