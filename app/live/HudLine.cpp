@@ -17,8 +17,12 @@ std::string hudLine(const HudFacts& f) {
     line += "  beat " + std::to_string(f.beat);
     line += "  scene " + sceneLabel(f.state);
     line += "  " + std::to_string(f.fps) + " fps";
+    if (f.dropped > 0) line += " " + std::to_string(f.dropped) + " drop";
     char offset[32] = "";
-    if (f.offsetShown) std::snprintf(offset, sizeof offset, "  av %+d ms", static_cast<int>(f.offsetMs));
+    if (!f.silence.empty())
+        std::snprintf(offset, sizeof offset, "  no sound");
+    else if (f.offsetShown)
+        std::snprintf(offset, sizeof offset, "  av %+d ms", static_cast<int>(f.offsetMs));
     const std::string mode = f.mode.empty() ? std::string() : "  " + f.mode;
     const std::string message = f.message.empty() ? std::string() : "  " + f.message;
     // A message is what the viewer just asked about: it pushes the offset, then the mode out.

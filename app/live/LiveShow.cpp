@@ -21,6 +21,8 @@ constexpr const char* kCaption = "Brakmo presents Salspura :V";
 constexpr const char* kQuestion = "Switch to fullscreen?\n";
 // How long the display stays after a key, in the port's ms.
 constexpr uint32_t kHudShowMs = 3000;
+// A show that plays silently says so this long from its start.
+constexpr uint32_t kSilenceNoticeMs = 5000;
 // A second p within this many ms goes to the scene before.
 constexpr uint32_t kQuickRepeatMs = 1500;
 // How long the end screen shows before --loop or --exit-at-end act, on the show's clock.
@@ -103,13 +105,18 @@ private:
     bool sceneKeySeen_ = false;
     int32_t restartMs_ = 0;
 
+    // When the viewer started watching, for the silence notice.
+    uint32_t startedAt_ = 0;
+    bool startedAtSet_ = false;
     // The show's clock and the music time it started at, for the audio offset.
     uint32_t anchorTick_ = 0;
     int32_t anchorMs_ = 0;
-    // Frames presented in the current second and in the last whole one.
+    // Frames the display got (and skipped) in the last whole second: the counts at the
+    // second's start, and the differences.
     uint32_t fpsSince_ = 0;
-    int framesCounted_ = 0;
+    FrameCounts countsSince_;
     int fps_ = 0;
+    int dropped_ = 0;
     HudFacts facts_;
     // The show running now.
     Demo* demo_ = nullptr;
@@ -127,7 +134,7 @@ void Viewer::setPaused(bool paused) {
         audio_.resume();
         // Frames per second are counted afresh: the pause is no slow second.
         fpsSince_ = port_.tickCount();
-        framesCounted_ = 0;
+        countsSince_ = screen_.frameCounts();
     }
 }
 
@@ -153,14 +160,27 @@ void Viewer::showHud(bool refresh) {
         facts_.beat = static_cast<int>(sinceBeatZero / kMsPerBeat);
         facts_.state = stateNumber(demo.state);
         facts_.fps = fps_;
+        facts_.dropped = dropped_;
         facts_.offsetMs = facts_.musicMs - (anchorMs_ + static_cast<int32_t>(ticks_.tickCount() - anchorTick_));
         facts_.offsetShown = facts_.lengthMs < 0 || facts_.musicMs < facts_.lengthMs;
         facts_.mode = screen_.modeName();
     }
     facts_.paused = paused_;
     facts_.message = message_;
+    // Silence is meant (--mute) or the device is missing or lost: the viewer is told, so a
+    // quiet show is not taken for a fault.
+    facts_.silence = audioSilenceReason(port_.audio());
+    if (!startedAtSet_) {
+        startedAtSet_ = true;
+        startedAt_ = now;
+    }
+    const bool silenceNotice = !facts_.silence.empty() && now - startedAt_ < kSilenceNoticeMs;
     if (hudToggled_ || timed) {
         screen_.setOverlay(hudLine(facts_), 0, true);
+    } else if (silenceNotice) {
+        std::string notice = (paused_ ? " paused  no sound: " : " no sound: ") + facts_.silence + " ";
+        if (notice.size() > 80) notice.resize(80);
+        screen_.setOverlay(notice, 0, false);
     } else if (paused_) {
         screen_.setOverlay(" paused ", 0, false);
     } else {
@@ -182,10 +202,12 @@ bool Viewer::act(Control control, Demo& demo, MusicPlayer& music) {
             audio_.setViewerVolume(audio_.viewerVolume() + (control == Control::VolumeUp ? kVolumeStep : -kVolumeStep));
             audio_.setMuted(false);
             message_ = "volume " + std::to_string(audio_.viewerVolume()) + "%";
+            if (!audioSilenceReason(port_.audio()).empty()) message_ += " (no sound)";
             return false;
         case Control::Mute:
             audio_.setMuted(!audio_.muted());
             message_ = audio_.muted() ? "muted" : "volume " + std::to_string(audio_.viewerVolume()) + "%";
+            if (!audioSilenceReason(port_.audio()).empty()) message_ += " (no sound)";
             return false;
         case Control::HudToggle:
             hudToggled_ = !hudToggled_;
@@ -231,7 +253,7 @@ Viewer::Outcome Viewer::runShow(Demo& demo, MusicPlayer& music) {
     bool endSeen = false;
     uint32_t endSince = 0;
     fpsSince_ = port_.tickCount();
-    framesCounted_ = 0;
+    countsSince_ = screen_.frameCounts();
     bool drawOne = false;
     bool drawn = false;
     while (port_.keyState(Key::Escape) == 0) {
@@ -262,10 +284,11 @@ Viewer::Outcome Viewer::runShow(Demo& demo, MusicPlayer& music) {
         }
         demo.frame();
         const uint32_t now = port_.tickCount();
-        ++framesCounted_;
         if (now - fpsSince_ >= 1000) {
-            fps_ = framesCounted_;
-            framesCounted_ = 0;
+            const FrameCounts counts = screen_.frameCounts();
+            fps_ = static_cast<int>(counts.delivered - countsSince_.delivered);
+            dropped_ = static_cast<int>(counts.dropped - countsSince_.dropped);
+            countsSince_ = counts;
             fpsSince_ = now;
         }
         // Music shorter than the show ends it as the recorder does: one second after the

@@ -17,6 +17,14 @@ void OverlayPresenter::present(const uint16_t* cells) {
     if (onFrame) onFrame();
     compose();
     port_.present(shown_);
+    ++presented_;
+}
+
+FrameCounts OverlayPresenter::frameCounts() const {
+    if (const auto* tally = dynamic_cast<const FrameTally*>(&port_)) return tally->frameCounts();
+    FrameCounts counts;
+    counts.delivered = presented_;
+    return counts;
 }
 
 void OverlayPresenter::repaint() {

@@ -4,6 +4,7 @@
 // cut at 80 columns. A port that is also a TextLine and says it shows the line itself (a
 // terminal drawing symbols or pixels) gets the text instead, and the cells go to it bare.
 // Only the first open() reaches the port: a show started afresh opens again.
+// A port that is a FrameTally tells the frames its display really got.
 // In calm mode each frame passes through CalmFilter (on the live clock) before the line goes on.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cells/CalmFilter.h"
+#include "platform/live/FrameTally.h"
 #include "ports/Platform.h"
 
 class OverlayPresenter : public Presenter {
@@ -45,6 +47,10 @@ public:
     // line that describes this frame.
     std::function<void()> onFrame;
 
+    // Frames the port's display got and skipped (a port that does not count them: every
+    // frame presented, none skipped).
+    FrameCounts frameCounts() const;
+
     // The show's last frame as it drew it, and what was shown.
     const uint16_t* frame() const { return frame_; }
     const uint16_t* shown() const { return shown_; }
@@ -60,6 +66,7 @@ private:
     int row_ = 0;
     bool fullRow_ = false;
     bool calm_ = false;
+    uint64_t presented_ = 0;
     CalmFilter calmFilter_;
     uint16_t frame_[kScreenCells] = {};
     uint16_t shown_[kScreenCells] = {};

@@ -405,6 +405,13 @@ void TerminalPlatform::setTextPanel(const std::vector<std::string>& lines) {
     fitted.setTextPanel(lines);
 }
 
+FrameCounts TerminalPlatform::frameCounts() const {
+    FrameCounts counts;
+    counts.delivered = fitted.framesDelivered();
+    counts.dropped = fitted.framesDropped();
+    return counts;
+}
+
 std::string TerminalPlatform::modeName() const {
     return fitted.lookName();
 }

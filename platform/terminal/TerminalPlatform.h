@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/live/FrameTally.h"
 #include "platform/live/LivePlatform.h"
 #include "platform/live/TextLine.h"
 #include "platform/terminal/InputParser.h"
@@ -41,7 +42,7 @@
 #include "platform/terminal/fit/FittedPresenter.h"
 #include "platform/terminal/fit/TerminalReplies.h"
 
-class TerminalPlatform : public LivePlatform, public Presenter, public TextLine {
+class TerminalPlatform : public LivePlatform, public Presenter, public TextLine, public FrameTally {
 public:
     static constexpr const char* kTitle = "Brakmo presents Salspura :V";
     // The longest wait for the terminal to answer the start-up queries.
@@ -77,6 +78,9 @@ public:
     bool showsTextLine() const override;
     void setTextLine(const std::string& text, bool fullRow) override;
     void setTextPanel(const std::vector<std::string>& lines) override;
+
+    // FrameTally: pixel frames count once the terminal has answered after them.
+    FrameCounts frameCounts() const override;
 
     // LivePlatform
     void restore() override;

@@ -169,6 +169,15 @@ TEST(HudLine, SaysTimeBeatSceneFpsOffsetAndMode) {
     // At the end of the music the position holds while the clock runs: no offset then.
     f.offsetShown = false;
     EXPECT_EQ(hudLine(f), " paused  1:35/?:??  beat 318  scene 300 snake panel  50 fps  cells");
+    // A display that could not keep up: what it showed, and what it skipped.
+    f.fps = 12;
+    f.dropped = 38;
+    EXPECT_EQ(hudLine(f), " paused  1:35/?:??  beat 318  scene 300 snake panel  12 fps 38 drop  cells");
+    // A silent show has no audio offset to tell.
+    f.paused = false;
+    f.offsetShown = true;
+    f.silence = "sound is muted";
+    EXPECT_EQ(hudLine(f), " 1:35/?:??  beat 318  scene 300 snake panel  12 fps 38 drop  no sound  cells");
 }
 
 TEST(HudLine, AMessagePushesOutTheOffsetThenTheModeButNeverBeatOrScene) {

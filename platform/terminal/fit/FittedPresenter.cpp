@@ -130,12 +130,26 @@ void FittedPresenter::composeLine() {
     lineBytes_ = bytes;
     lineColumns_ = columns;
     symbolEncoder_.setOverlay(plan_.look == FitPlan::Look::Blocks ? bytes : std::string(), columns, covered);
-    // Pixels under a line that went away are sent again whole.
-    if (shrank && plan_.look == FitPlan::Look::Pixels) invalidate();
+    // Pixels under a line that went away are sent again whole; kitty's picture is under the
+    // line's cells and shows again once they lose their colour.
+    if (shrank && plan_.look == FitPlan::Look::Pixels) {
+        if (target_.protocol == PixelProtocol::Kitty)
+            uncoverFrom_ = columns;
+        else
+            invalidate();
+    }
     if (shrank && plan_.look == FitPlan::Look::Notice) noticeShown_ = false;
 }
 
+void FittedPresenter::eraseToDefault(int firstRow, int rows, std::string& out) const {
+    out += "\x1b[0m";
+    for (int r = 0; r < rows; ++r)
+        out += "\x1b[" + std::to_string(firstRow + r + 1) + ";" + std::to_string(plan_.originCol + 1) + "H\x1b[" +
+               std::to_string(plan_.width) + "X";
+}
+
 void FittedPresenter::invalidate() {
+    uncoverFrom_ = -1;
     encoder_.invalidate();
     symbolEncoder_.invalidate();
     drawnValid_ = false;
@@ -176,7 +190,10 @@ std::string FittedPresenter::lookName() const {
 void FittedPresenter::takeInput(const char* data, size_t size) {
     if (!awaitAnswer_) return;
     answerTail_.append(data, size);
-    if (answerTail_.find(kStatusAnswer) != std::string::npos) awaitAnswer_ = false;
+    if (answerTail_.find(kStatusAnswer) != std::string::npos) {
+        awaitAnswer_ = false;
+        ++delivered_;
+    }
     // Only the end can hold the start of an answer cut in two.
     if (answerTail_.size() > 8) answerTail_.erase(0, answerTail_.size() - 8);
 }
@@ -214,6 +231,7 @@ void FittedPresenter::frame(const uint16_t* cells, uint64_t nowMs, std::string& 
             drawPixels(cells, nowMs, out);
             break;
     }
+    if (plan_.look != FitPlan::Look::Pixels) ++delivered_;
     lastFrameBytes_ = out.size() - before;
 }
 
@@ -233,23 +251,42 @@ void FittedPresenter::drawPixels(const uint16_t* cells, uint64_t nowMs, std::str
         // A repaint: the terminal all black (and kitty's images gone) before every tile is sent.
         if (target_.protocol == PixelProtocol::Kitty) out += PixelPainter::kittyDeleteAll();
         symbolEncoder_.encode(symbols_.cells, out);
+        // Kitty's picture lies under cells with a colour of their own: those it covers get the
+        // default background back.
+        if (target_.protocol == PixelProtocol::Kitty) eraseToDefault(plan_.originRow, plan_.height, out);
         pixels_.invalidate();
         drawnValid_ = false;
         awaitAnswer_ = false;
     }
     // A terminal still busy with the last frame is behind: this frame is skipped.
     const bool behind = awaitAnswer_ && nowMs < answerDeadline_;
-    if (!behind) awaitAnswer_ = false;
+    if (behind) {
+        ++dropped_;
+    } else if (awaitAnswer_) {
+        // No answer in time: the frame was at least sent whole.
+        awaitAnswer_ = false;
+        ++delivered_;
+    }
+    if (!behind && sameAsDrawn(cells)) ++delivered_;
     if (behind || sameAsDrawn(cells)) {
         if (lineChanged_) out += lineBytes_;
         lineChanged_ = false;
         return;
+    }
+    if (uncoverFrom_ >= 0) {
+        // The columns the line left, on the top row: default background inside the picture's
+        // cells, black outside.
+        const bool inside = plan_.originRow == 0;
+        out += inside ? "\x1b[0m" : "\x1b[0;40m";
+        out += "\x1b[1;" + std::to_string(uncoverFrom_ + 1) + "H\x1b[K\x1b[0m";
+        uncoverFrom_ = -1;
     }
     pixels_.encode(cells, *font_, out);
     remember(cells);
     // Sixel tiles sent over the line's row cover it: it is written again after them.
     if (pixels_.tilesSent > 0 || lineChanged_) out += lineBytes_;
     lineChanged_ = false;
+    if (pixels_.tilesSent == 0) ++delivered_;
     if (pixels_.tilesSent > 0) {
         out += kStatusQuery;
         awaitAnswer_ = true;

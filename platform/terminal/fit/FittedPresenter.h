@@ -6,6 +6,9 @@
 // Pixel frames are paced by the terminal: each ends with a status query (CSI 5 n), and no new
 // pixel frame is sent before its answer is handed to takeInput() or kPixelsAnswerTimeoutMs
 // pass; the frames in between are skipped (the next one sent carries their changes).
+// Frames are counted as the terminal gets them: delivered when sent whole (cells, symbols, a
+// pixel frame with nothing to send) or, for pixels, when the terminal has answered after it;
+// dropped when skipped because the terminal was still busy.
 // Times are monotonic ms of the caller's clock. Limits: one terminal per presenter; without a
 // font (setFont) only the cells look can be drawn.
 #pragma once
@@ -68,6 +71,9 @@ public:
     void setTextPanel(const std::vector<std::string>& lines);
     // True when the look draws the text line itself (symbols, pixels, the notice).
     bool textLineShown() const;
+    // Frames the terminal got whole (or acknowledged) and frames skipped, since construction.
+    uint64_t framesDelivered() const { return delivered_; }
+    uint64_t framesDropped() const { return dropped_; }
     // True while the terminal has not answered the status query after the last pixel frame.
     bool awaitingAnswer() const { return awaitAnswer_; }
 
@@ -85,6 +91,8 @@ private:
     // Brings the line's bytes up to date with the text and the terminal's size.
     void composeLine();
     void remember(const uint16_t* cells);
+    // Cells of the pixel canvas's columns, rows firstRow on, back to the default background.
+    void eraseToDefault(int firstRow, int rows, std::string& out) const;
 
     FitTarget target_;
     FitPlan plan_;
@@ -106,7 +114,11 @@ private:
     std::string lineBytes_;
     int lineColumns_ = 0;
     bool lineChanged_ = false;
+    // Kitty: the top row's columns from here on lost the line and get their background back.
+    int uncoverFrom_ = -1;
     bool awaitAnswer_ = false;
+    uint64_t delivered_ = 0;
+    uint64_t dropped_ = 0;
     uint64_t answerDeadline_ = 0;
     std::string answerTail_;
 };

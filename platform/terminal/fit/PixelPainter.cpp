@@ -1,6 +1,7 @@
 #include "platform/terminal/fit/PixelPainter.h"
 
 #include <chafa.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -11,8 +12,27 @@
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000U;
-// Kitty image ids of the tiles start here, clear of ids other programs in the terminal use.
-constexpr int kFirstImageId = 0x5A1500;
+// Kitty takes a payload in chunks of at most this many base64 bytes.
+constexpr size_t kKittyChunk = 4096;
+
+void appendBase64(const uint8_t* data, size_t size, std::string& out) {
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const uint32_t v = uint32_t{data[i]} << 16 | uint32_t{data[i + 1]} << 8 | data[i + 2];
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += kDigits[(v >> 6) & 63];
+        out += kDigits[v & 63];
+    }
+    if (i < size) {
+        const uint32_t v = uint32_t{data[i]} << 16 | (i + 1 < size ? uint32_t{data[i + 1]} << 8 : 0);
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += i + 1 < size ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+}
 
 ChafaCanvas* newBandCanvas(PixelProtocol protocol, int cols, int rows, int cellWidth, int cellHeight) {
     ChafaCanvasConfig* config = chafa_canvas_config_new();
@@ -73,8 +93,11 @@ void PixelPainter::configure(const FitPlan& plan, PixelProtocol protocol, int ce
     bandRows_ = unit;
     while ((bandRows_ + unit) * cellHeight_ <= kBandPixels) bandRows_ += unit;
     bands_ = (plan.height + bandRows_ - 1) / bandRows_;
-    // Sixel images carry their palette, a few kilobytes: sixel tiles are whole bands.
-    tileCols_ = protocol == PixelProtocol::Kitty ? kTilePixels / cellWidth_ : plan.width;
+    // Sixel images carry their palette, a few kilobytes: sixel tiles are whole bands. Kitty
+    // takes the canvas whole.
+    tileCols_ = plan.width;
+    if (protocol == PixelProtocol::Kitty) bandRows_ = plan.height;
+    if (bandRows_ < 1) bandRows_ = 1;
     if (tileCols_ < 1) tileCols_ = 1;
     tiles_ = (plan.width + tileCols_ - 1) / tileCols_;
     canvas_.assign(static_cast<size_t>(plan.canvasWidth) * static_cast<size_t>(plan.canvasHeight), kOpaqueBlack);
@@ -108,13 +131,41 @@ void PixelPainter::encodeTile(int band, int tile, std::string& out) {
     appendCursorMove(out, -1, -1, plan_.originRow + firstRow, plan_.originCol + firstCol);
     std::string image(printed->str, printed->len);
     g_string_free(printed, TRUE);
-    if (protocol_ == PixelProtocol::Kitty) {
-        // The tile's own id: sending it again replaces the image and its placement. Quiet, as
-        // an id would otherwise make the terminal answer every image.
-        const std::string keys = "i=" + std::to_string(kFirstImageId + band * tiles_ + tile) + ",q=2,";
-        if (image.rfind("\x1b_G", 0) == 0) image.insert(3, keys);
-    }
     out += image;
+}
+
+void PixelPainter::encodeKitty(std::string& out) {
+    const size_t pixels = canvas_.size();
+    rgb_.resize(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint32_t p = canvas_[i];
+        rgb_[3 * i] = static_cast<uint8_t>(p >> 16);
+        rgb_[3 * i + 1] = static_cast<uint8_t>(p >> 8);
+        rgb_[3 * i + 2] = static_cast<uint8_t>(p);
+    }
+    // The picture is flat colours: the fastest level already packs it tens of times smaller,
+    // and the terminal inflates it faster than it would read the raw pixels.
+    uLongf packedSize = compressBound(static_cast<uLong>(rgb_.size()));
+    packed_.resize(packedSize);
+    if (compress2(packed_.data(), &packedSize, rgb_.data(), static_cast<uLong>(rgb_.size()), 1) != Z_OK) return;
+    std::string payload;
+    appendBase64(packed_.data(), packedSize, payload);
+    appendCursorMove(out, -1, -1, plan_.originRow, plan_.originCol);
+    // The same image and placement id every frame: the terminal replaces the picture where
+    // it stands. Quiet (q=2), as an id would otherwise make it answer every image; the cursor
+    // stays where it was (C=1).
+    const std::string keys = "a=T,f=24,o=z,s=" + std::to_string(plan_.canvasWidth) +
+                             ",v=" + std::to_string(plan_.canvasHeight) + ",i=" + std::to_string(kKittyImageId) +
+                             ",p=1,C=1,q=2,z=" + std::to_string(kKittyBelowColouredCells) + ",";
+    size_t at = 0;
+    do {
+        out += "\x1b_G";
+        if (at == 0) out += keys;
+        out += at + kKittyChunk >= payload.size() ? "m=0;" : "m=1;";
+        out.append(payload, at, kKittyChunk);
+        out += "\x1b\\";
+        at += kKittyChunk;
+    } while (at < payload.size());
 }
 
 void PixelPainter::encode(const uint16_t* cells, const VgaFont& font, std::string& out) {
@@ -140,6 +191,18 @@ void PixelPainter::encode(const uint16_t* cells, const VgaFont& font, std::strin
     // Kitty holds back what comes inside synchronized output only up to a limit, which a frame of
     // many tiles passes: only small frames are wrapped.
     std::string body;
+    if (protocol_ == PixelProtocol::Kitty) {
+        if (valid_ && std::memcmp(canvas_.data(), shown_.data(), canvas_.size() * sizeof(uint32_t)) == 0) return;
+        encodeKitty(body);
+        shown_ = canvas_;
+        valid_ = true;
+        tilesSent = 1;
+        const bool wrap = synchronizedOutput && body.size() <= kSynchronizedLimit;
+        if (wrap) out += "\x1b[?2026h";
+        out += body;
+        if (wrap) out += "\x1b[?2026l";
+        return;
+    }
     for (int band = 0; band < bands_; ++band) {
         const int y0 = band * bandRows_ * cellHeight_;
         const int y1 = (band + 1) * bandRows_ * cellHeight_ < plan_.canvasHeight ? (band + 1) * bandRows_ * cellHeight_

@@ -3,8 +3,10 @@
 // cut into tiles of whole cells (kitty: about 128 pixels wide; sixel: whole bands of rows a
 // whole number of sixel rows high) and only tiles whose pixels changed are sent again; libchafa
 // encodes each tile.
-// Kitty tiles keep one image id each, so a tile sent again replaces its image instead of
-// piling up. Limits: sixel colours are the nearest of xterm's fixed cube and greys (up to 10
+// Kitty gets the whole canvas as one image (24-bit, zlib-compressed, one id and one placement):
+// a changed frame replaces it in place, nothing piles up, and it sits under the cells that
+// have a background colour of their own, so text written over it (the display line) stays
+// readable. Cells under it must keep the default background. Limits: sixel colours are the nearest of xterm's fixed cube and greys (up to 10
 // levels from VGA); the canvas must stay off the terminal's last row (planFit sees to that).
 #pragma once
 
@@ -39,6 +41,9 @@ public:
 
     // Kitty: deletes every image this program placed (for a repaint and the way out).
     static const char* kittyDeleteAll();
+    // Kitty: the picture's id, and the z-index that puts it under coloured cells.
+    static constexpr int kKittyImageId = 0x5A1500;
+    static constexpr int kKittyBelowColouredCells = -1073741825;
 
     bool synchronizedOutput = true;
     // Tiles sent by the last encode (for measurements).
@@ -47,6 +52,7 @@ public:
 private:
     void releaseCanvases();
     void encodeTile(int band, int tile, std::string& out);
+    void encodeKitty(std::string& out);
     // The chafa canvas for a tile of cols x rows cells, made once.
     void* canvasFor(int cols, int rows);
 
@@ -71,4 +77,7 @@ private:
         void* canvas;
     };
     std::vector<TileCanvas> canvases_;
+    // Kitty: the canvas as RGB, compressed.
+    std::vector<uint8_t> rgb_;
+    std::vector<uint8_t> packed_;
 };

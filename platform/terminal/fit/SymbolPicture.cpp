@@ -2,9 +2,22 @@
 
 #include <chafa.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr float kWorkFactor = 0.0F;
+// Cells chafa fits in one go: a row of a batch canvas.
+constexpr int kBatchCells = 64;
+constexpr int kPx = SymbolPicture::kCellPixels;
+// The low 8 bits of each 20-bit lane of a spread pixel.
+constexpr uint64_t kLanes = 0xFFULL | 0xFFULL << 20 | 0xFFULL << 40;
+
+// 0xAARRGGBB to blue, green and red 20 bits apart.
+uint64_t spread(uint32_t p) {
+    return uint64_t{p & 0xFF} | uint64_t{(p >> 8) & 0xFF} << 20 | uint64_t{(p >> 16) & 0xFF} << 40;
+}
 
 Rgb unpack(gint packed) {
     if (packed < 0) return Rgb{0, 0, 0};
@@ -24,25 +37,147 @@ bool same(Rgb a, Rgb b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
+// The sixteen ways to split a cell into its four quadrants (bit 0 upper left, 1 upper right,
+// 2 lower left, 3 lower right set: foreground), as block elements.
+constexpr uint32_t kQuadrantSymbols[16] = {' ',    0x2598, 0x259D, 0x2580, 0x2596, 0x258C, 0x259E, 0x259B,
+                                           0x2597, 0x259A, 0x2590, 0x259C, 0x2584, 0x2599, 0x259F, 0x2588};
+
 }  // namespace
 
 SymbolPicture::~SymbolPicture() {
     release();
 }
 
+size_t SymbolPicture::BlockHash::operator()(const Block& b) const {
+    uint64_t hash = 1469598103934665603ULL;
+    for (uint32_t word : b) hash = (hash ^ word) * 1099511628211ULL;
+    return static_cast<size_t>(hash ^ (hash >> 32));
+}
+
 void SymbolPicture::release() {
-    if (canvas_ != nullptr) chafa_canvas_unref(static_cast<ChafaCanvas*>(canvas_));
+    for (auto& batch : batches_) chafa_canvas_unref(static_cast<ChafaCanvas*>(batch.second));
+    batches_.clear();
     if (config_ != nullptr) chafa_canvas_config_unref(static_cast<ChafaCanvasConfig*>(config_));
     if (symbols_ != nullptr) chafa_symbol_map_unref(static_cast<ChafaSymbolMap*>(symbols_));
-    canvas_ = nullptr;
     config_ = nullptr;
     symbols_ = nullptr;
+    fitted_.clear();
+    drawn_ = false;
 }
+
+void* SymbolPicture::batchCanvas(int rows) {
+    for (auto& batch : batches_)
+        if (batch.first == rows) return batch.second;
+    auto* config = chafa_canvas_config_copy(static_cast<ChafaCanvasConfig*>(config_));
+    chafa_canvas_config_set_geometry(config, kBatchCells, rows);
+    ChafaCanvas* canvas = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+    batches_.emplace_back(rows, canvas);
+    return canvas;
+}
+
+namespace {
+
+// Taps of a box filter from `from` pixels to `to` (to <= from or not): each output pixel is
+// the mean of the source span it covers, in weights summing to 256.
+void boxTaps(int from, int to, std::vector<SymbolPicture::Tap>& taps, std::vector<int>& starts);
+
+}  // namespace
+
+void SymbolPicture::scale(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
+    const int w = width * kPx;
+    const int h = height * kPx;
+    if (tapsWide_ != pixelsWide || tapsHigh_ != pixelsHigh || static_cast<int>(tapsXStart_.size()) != w + 1 ||
+        static_cast<int>(tapsYStart_.size()) != h + 1) {
+        boxTaps(pixelsWide, w, tapsX_, tapsXStart_);
+        boxTaps(pixelsHigh, h, tapsY_, tapsYStart_);
+        tapsWide_ = pixelsWide;
+        tapsHigh_ = pixelsHigh;
+    }
+    const size_t sourceSize = static_cast<size_t>(pixelsWide) * static_cast<size_t>(pixelsHigh);
+    const bool whole = !drawn_ || source_.size() != sourceSize ||
+                       rows_.size() != static_cast<size_t>(w) * static_cast<size_t>(pixelsHigh) ||
+                       small_.size() != static_cast<size_t>(w) * static_cast<size_t>(h);
+    sourceRowChanged_.assign(static_cast<size_t>(pixelsHigh), 1);
+    if (!whole) {
+        for (int y = 0; y < pixelsHigh; ++y) {
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(pixelsWide);
+            sourceRowChanged_[static_cast<size_t>(y)] =
+                std::memcmp(argb + at, source_.data() + at, static_cast<size_t>(pixelsWide) * 4) != 0;
+        }
+    }
+    source_.assign(argb, argb + sourceSize);
+    drawn_ = true;
+    // Across first, then down. The three channels ride in one 64-bit word, 20 bits apart, so
+    // each tap is one multiply: 8-bit weights (summing to 256) keep every lane below 2^20.
+    rows_.resize(static_cast<size_t>(w) * static_cast<size_t>(pixelsHigh));
+    for (int y = 0; y < pixelsHigh; ++y) {
+        if (!sourceRowChanged_[static_cast<size_t>(y)]) continue;
+        const uint32_t* src = argb + static_cast<size_t>(y) * static_cast<size_t>(pixelsWide);
+        uint64_t* dst = rows_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) {
+            uint64_t sum = 0;
+            for (int t = tapsXStart_[x]; t < tapsXStart_[x + 1]; ++t)
+                sum += spread(src[tapsX_[t].from]) * tapsX_[t].weight;
+            // Back to 8 bits a lane before the second pass.
+            dst[x] = (sum >> 8) & kLanes;
+        }
+    }
+    small_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    smallRowChanged_.assign(static_cast<size_t>(h), 0);
+    for (int y = 0; y < h; ++y) {
+        bool changed = false;
+        for (int t = tapsYStart_[y]; t < tapsYStart_[y + 1] && !changed; ++t)
+            changed = sourceRowChanged_[static_cast<size_t>(tapsY_[t].from)] != 0;
+        if (!changed) continue;
+        smallRowChanged_[static_cast<size_t>(y)] = 1;
+        uint32_t* dst = small_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) {
+            uint64_t sum = 0;
+            for (int t = tapsYStart_[y]; t < tapsYStart_[y + 1]; ++t)
+                sum += rows_[static_cast<size_t>(tapsY_[t].from) * static_cast<size_t>(w) + static_cast<size_t>(x)] *
+                       tapsY_[t].weight;
+            sum = (sum >> 8) & kLanes;
+            dst[x] = 0xFF000000U | static_cast<uint32_t>(sum >> 40) << 16 |
+                     static_cast<uint32_t>((sum >> 20) & 0xFF) << 8 | static_cast<uint32_t>(sum & 0xFF);
+        }
+    }
+}
+
+namespace {
+
+void boxTaps(int from, int to, std::vector<SymbolPicture::Tap>& taps, std::vector<int>& starts) {
+    taps.clear();
+    starts.assign(static_cast<size_t>(to) + 1, 0);
+    for (int o = 0; o < to; ++o) {
+        starts[static_cast<size_t>(o)] = static_cast<int>(taps.size());
+        // The output pixel covers source [o * from / to, (o + 1) * from / to), in units of 1/to.
+        const int64_t begin = int64_t{o} * from;
+        const int64_t end = int64_t{o + 1} * from;
+        uint32_t given = 0;
+        const size_t first = taps.size();
+        for (int64_t s = begin / to; s * to < end; ++s) {
+            const int64_t lo = std::max(begin, s * to);
+            const int64_t hi = std::min(end, (s + 1) * to);
+            const uint32_t weight = static_cast<uint32_t>(((hi - lo) << 8) / from);
+            taps.push_back(SymbolPicture::Tap{static_cast<int>(s), weight});
+            given += weight;
+        }
+        // The rounding's remainder goes to the largest share, so the weights sum to one.
+        size_t largest = first;
+        for (size_t t = first; t < taps.size(); ++t)
+            if (taps[t].weight > taps[largest].weight) largest = t;
+        taps[largest].weight += 256U - given;
+    }
+    starts[static_cast<size_t>(to)] = static_cast<int>(taps.size());
+}
+
+}  // namespace
 
 void SymbolPicture::configure(int width_, int height_, ColourDepth depth_, bool sextants_, bool halvesOnly_) {
     if (width_ < 1) width_ = 1;
     if (height_ < 1) height_ = 1;
-    if (canvas_ != nullptr && width_ == width && height_ == height && depth_ == depth && sextants_ == sextants &&
+    if (config_ != nullptr && width_ == width && height_ == height && depth_ == depth && sextants_ == sextants &&
         halvesOnly_ == halvesOnly)
         return;
     release();
@@ -78,19 +213,68 @@ void SymbolPicture::configure(int width_, int height_, ColourDepth depth_, bool 
     chafa_canvas_config_set_work_factor(config, kWorkFactor);
     symbols_ = symbols;
     config_ = config;
-    canvas_ = chafa_canvas_new(config);
+    // Quadrants, halves, space and full block are all splits of a cell into its quadrants,
+    // which are fitted here far faster than chafa's general search; sextants and the Linux
+    // console's halves and shades go to chafa.
+    quadrantsOnly_ = !sextants && !halvesOnly;
     cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), SymbolCell{});
 }
 
 void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
-    if (canvas_ == nullptr) configure(width, height, depth, sextants, halvesOnly);
-    auto* canvas = static_cast<ChafaCanvas*>(canvas_);
-    // 0xAARRGGBB words are B, G, R, A bytes on this little-endian machine.
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(argb),
-                                 pixelsWide, pixelsHigh, pixelsWide * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            SymbolCell& cell = cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    if (config_ == nullptr) configure(width, height, depth, sextants, halvesOnly);
+    scale(argb, pixelsWide, pixelsHigh);
+    const int w = width * kPx;
+    // Cells fitted before take that fit; the others are gathered for chafa.
+    misses_.clear();
+    missBlocks_.clear();
+    Block block;
+    for (int cy = 0; cy < height; ++cy) {
+        bool changed = false;
+        for (int y = 0; y < kPx && !changed; ++y) changed = smallRowChanged_[static_cast<size_t>(cy * kPx + y)] != 0;
+        if (!changed) continue;
+        for (int cx = 0; cx < width; ++cx) {
+            for (int y = 0; y < kPx; ++y) {
+                const uint32_t* row =
+                    small_.data() + static_cast<size_t>(cy * kPx + y) * static_cast<size_t>(w) + cx * kPx;
+                std::copy(row, row + kPx, block.begin() + y * kPx);
+            }
+            const int index = cy * width + cx;
+            if (quadrantsOnly_) {
+                cells[static_cast<size_t>(index)] = fitQuadrants(block);
+                continue;
+            }
+            const auto found = fitted_.find(block);
+            if (found != fitted_.end()) {
+                cells[static_cast<size_t>(index)] = found->second;
+            } else {
+                misses_.push_back(index);
+                missBlocks_.push_back(block);
+            }
+        }
+    }
+    if (fitted_.size() + misses_.size() > kCacheCells) fitted_.clear();
+    for (size_t first = 0; first < misses_.size();) {
+        const size_t count = std::min(misses_.size() - first, static_cast<size_t>(kBatchCells) * 16);
+        const int rows = static_cast<int>((count + kBatchCells - 1) / kBatchCells);
+        auto* canvas = static_cast<ChafaCanvas*>(batchCanvas(rows));
+        const int bw = kBatchCells * kPx;
+        batch_.assign(static_cast<size_t>(bw) * static_cast<size_t>(rows * kPx), 0xFF000000U);
+        for (size_t k = 0; k < count; ++k) {
+            const int bx = static_cast<int>(k % kBatchCells) * kPx;
+            const int by = static_cast<int>(k / kBatchCells) * kPx;
+            const Block& pixels = missBlocks_[first + k];
+            for (int y = 0; y < kPx; ++y)
+                std::copy(pixels.begin() + y * kPx, pixels.begin() + (y + 1) * kPx,
+                          batch_.begin() + static_cast<ptrdiff_t>((by + y) * bw + bx));
+        }
+        // 0xAARRGGBB words are B, G, R, A bytes on this little-endian machine; the batch is
+        // exactly the canvas's pixel size, so chafa copies rather than scales.
+        chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED,
+                                     reinterpret_cast<const guint8*>(batch_.data()), bw, rows * kPx, bw * 4);
+        for (size_t k = 0; k < count; ++k) {
+            const int x = static_cast<int>(k % kBatchCells);
+            const int y = static_cast<int>(k / kBatchCells);
+            SymbolCell cell;
             gint fg = 0;
             gint bg = 0;
             chafa_canvas_get_colors_at(canvas, x, y, &fg, &bg);
@@ -103,8 +287,73 @@ void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
                 cell.codePoint = ' ';
                 cell.fg = cell.bg;
             }
+            cells[static_cast<size_t>(misses_[first + k])] = cell;
+            fitted_.emplace(missBlocks_[first + k], cell);
+        }
+        first += count;
+    }
+}
+
+SymbolCell SymbolPicture::fitQuadrants(const Block& block) const {
+    // Each quadrant's colour sums (16 pixels); the split that leaves the least squared error
+    // is the one whose two groups' means are farthest from the whole cell's, that is the one
+    // with the largest sum over groups of |sum|^2 / pixels.
+    int64_t sums[4][3] = {};
+    for (int y = 0; y < kPx; ++y)
+        for (int x = 0; x < kPx; ++x) {
+            const uint32_t p = block[static_cast<size_t>(y * kPx + x)];
+            int64_t* q = sums[(y >= kPx / 2 ? 2 : 0) + (x >= kPx / 2 ? 1 : 0)];
+            q[0] += (p >> 16) & 0xFF;
+            q[1] += (p >> 8) & 0xFF;
+            q[2] += p & 0xFF;
+        }
+    int best = 0;
+    double bestScore = -1;
+    int64_t bestFg[3] = {};
+    int64_t bestBg[3] = {};
+    int bestFgN = 0;
+    // The lower right quadrant is always background: the other eight splits are the same
+    // ones with the colours swapped.
+    for (int mask = 0; mask < 8; ++mask) {
+        int64_t fg[3] = {};
+        int64_t bg[3] = {};
+        int fgN = 0;
+        for (int q = 0; q < 4; ++q) {
+            int64_t* to = (mask >> q & 1) != 0 ? fg : bg;
+            for (int c = 0; c < 3; ++c) to[c] += sums[q][c];
+            fgN += mask >> q & 1;
+        }
+        const int bgN = 4 - fgN;
+        double score = 0;
+        for (int c = 0; c < 3; ++c) {
+            if (fgN > 0) score += static_cast<double>(fg[c] * fg[c]) / fgN;
+            score += static_cast<double>(bg[c] * bg[c]) / bgN;
+        }
+        // Ties keep the simpler split (fewer foreground quadrants, found first).
+        if (score > bestScore + 1e-9) {
+            bestScore = score;
+            best = mask;
+            bestFgN = fgN;
+            for (int c = 0; c < 3; ++c) {
+                bestFg[c] = fg[c];
+                bestBg[c] = bg[c];
+            }
         }
     }
+    const auto mean = [](const int64_t* sum, int quadrants) {
+        const int64_t n = int64_t{quadrants} * (kPx / 2) * (kPx / 2);
+        return Rgb{static_cast<uint8_t>((sum[0] + n / 2) / n), static_cast<uint8_t>((sum[1] + n / 2) / n),
+                   static_cast<uint8_t>((sum[2] + n / 2) / n)};
+    };
+    SymbolCell cell;
+    cell.codePoint = kQuadrantSymbols[best];
+    cell.bg = reduce(mean(bestBg, 4 - bestFgN), depth);
+    cell.fg = bestFgN > 0 ? reduce(mean(bestFg, bestFgN), depth) : cell.bg;
+    if (same(cell.fg, cell.bg)) {
+        cell.codePoint = ' ';
+        cell.fg = cell.bg;
+    }
+    return cell;
 }
 
 void reduceSymbolCells(const std::vector<SymbolCell>& exact, ColourDepth depth, std::vector<SymbolCell>& out) {

@@ -1,11 +1,19 @@
 // The show's 640x400 VGA picture fitted to a grid of terminal cells with libchafa's symbols
-// (half blocks, quadrants, shades, eighths, optionally sextants): each cell one symbol with a
+// (half blocks, quadrants, shades, eighths, optionally sextants; or, without sextants and outside
+// the Linux console, the sixteen quadrant splits fitted here): each cell one symbol with a
 // foreground and background colour, reduced to what the colour depth can show (the 16 VGA
 // colours, xterm's 256, or exact 24-bit). Limits: any grid from 1x1; symbols are those most
-// fonts have unless sextants are allowed; chafa picks, this class only reads the result.
+// fonts have unless sextants are allowed.
+// Cost: the picture is box-filtered to 8x8 pixels a cell here; rows of cells with no changed
+// picture row under them keep their cells; a cell is fitted by the quadrant split with the least
+// squared error (about a microsecond), or by chafa (whose choice for a cell depends on that
+// cell's pixels alone) only for cells whose pixels it has not fitted before; those fits are
+// kept (up to kCacheCells).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "cells/FrameEncoder.h"
@@ -24,6 +32,16 @@ struct SymbolCell {
 
 class SymbolPicture {
 public:
+    // A cell's pixels: chafa works on 8x8 pixels a cell.
+    static constexpr int kCellPixels = 8;
+    // Fits kept before the oldest are forgotten (all at once).
+    static constexpr size_t kCacheCells = 8192;
+    // One source pixel's share in a scaled pixel (of 256).
+    struct Tap {
+        int from;
+        uint32_t weight;
+    };
+
     SymbolPicture() = default;
     ~SymbolPicture();
     SymbolPicture(const SymbolPicture&) = delete;
@@ -44,11 +62,41 @@ public:
     std::vector<SymbolCell> cells;
 
 private:
+    using Block = std::array<uint32_t, kCellPixels * kCellPixels>;
+    struct BlockHash {
+        size_t operator()(const Block& b) const;
+    };
     void release();
+    void scale(const uint32_t* argb, int pixelsWide, int pixelsHigh);
+    // A chafa canvas of kBatchCells x rows cells, made once.
+    void* batchCanvas(int rows);
+    // The block element (of the 16 quadrant splits) and two colours that show the cell best.
+    SymbolCell fitQuadrants(const Block& block) const;
 
     void* config_ = nullptr;
-    void* canvas_ = nullptr;
     void* symbols_ = nullptr;
+    std::vector<std::pair<int, void*>> batches_;
+    // The picture scaled to 8x8 pixels a cell, and the filter that does it.
+    std::vector<uint32_t> small_;
+    std::vector<uint64_t> rows_;
+    // The last picture drawn, and which of its rows (and of the scaled rows) this one changed:
+    // rows of cells with nothing changed under them keep their cells.
+    std::vector<uint32_t> source_;
+    std::vector<uint8_t> sourceRowChanged_;
+    std::vector<uint8_t> smallRowChanged_;
+    bool drawn_ = false;
+    bool quadrantsOnly_ = false;
+    int tapsWide_ = 0;
+    int tapsHigh_ = 0;
+    std::vector<Tap> tapsX_;
+    std::vector<int> tapsXStart_;
+    std::vector<Tap> tapsY_;
+    std::vector<int> tapsYStart_;
+    std::unordered_map<Block, SymbolCell, BlockHash> fitted_;
+    // Cells not fitted before, this frame: their index and pixels, handed to chafa together.
+    std::vector<int> misses_;
+    std::vector<Block> missBlocks_;
+    std::vector<uint32_t> batch_;
 };
 
 // Cells fitted in 24-bit colour reduced to what depth shows, exactly as a picture configured at

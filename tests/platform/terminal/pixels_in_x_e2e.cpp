@@ -359,4 +359,94 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalCase{"kitty_blocks", "kitty", "kitty", true, FitMode::Blocks, 100, 30}),
     [](const ::testing::TestParamInfo<TerminalCase>& info) { return std::string(info.param.name); });
 
+// Frames the terminal really drew: the show plays a scene that moves in every frame (the
+// fountain, then the spectrum) in a pixel look, and the terminal window is read back from the
+// screen for 5 s; more than a few distinct pictures must be seen, none of them black. xterm's
+// window is 1600x1000 pixels, larger than the 1000x1000 it takes in one sixel image (the
+// show asks and must keep within it). No rate is asserted: the machine may be busy.
+struct MovingCase {
+    const char* name;
+    bool kitty;
+    int widthPixels;
+    int heightPixels;
+};
+
+class FramesInX : public ::testing::TestWithParam<MovingCase> {};
+
+TEST_P(FramesInX, TheTerminalDrawsMovingFrames) {
+    const MovingCase& k = GetParam();
+    ASSERT_TRUE(have(k.kitty ? "kitty" : "xterm")) << "install the Debian package " << (k.kitty ? "kitty" : "xterm");
+    ASSERT_TRUE(have("Xvfb")) << "Xvfb is not installed: install the Debian package xvfb";
+    XvfbServer server(1700, 1100);
+    ASSERT_TRUE(server.running()) << server.why();
+    const std::string dir = "/tmp/salspura-frames-e2e-" + std::to_string(getpid()) + "-" + k.name;
+    mkdir(dir.c_str(), 0755);
+    std::vector<std::string> show = {"env", "LANG=C.UTF-8", SALSPURA_PROGRAM, "--data", SALSPURA_DATA_DIR, "--mute",
+                                     "--fit", "pixels", "--colours", "truecolor", "--full-screen", "no",
+                                     "--start-beat", "388"};
+    std::vector<std::string> argv;
+    if (k.kitty) {
+        argv = {"kitty", "--config", "NONE", "-o", "font_size=10", "-o", "window_padding_width=0", "-o",
+                "remember_window_size=no", "-o", "initial_window_width=" + std::to_string(k.widthPixels), "-o",
+                "initial_window_height=" + std::to_string(k.heightPixels), "-o", "linux_display_server=x11", "-o",
+                "background=#000000", "--start-as=normal"};
+        show.insert(show.begin() + 1, "TERM=xterm-kitty");
+    } else {
+        // The font "fixed" is 6x13 pixels: 266x76 cells are about 1600x1000 pixels. The
+        // terminal's own image limit (1000x1000) is left as it is.
+        argv = {"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-bg", "black", "-fg", "grey",
+                "-b", "0", "-fn", "fixed", "-geometry",
+                std::to_string(k.widthPixels / 6) + "x" + std::to_string(k.heightPixels / 13), "-e"};
+        show.insert(show.begin() + 1, "TERM=xterm-256color");
+    }
+    argv.insert(argv.end(), show.begin(), show.end());
+    ChildProcess terminal;
+    ASSERT_TRUE(terminal.start(argv, {"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1",
+                                      "TMUX", "COLORTERM"},
+                               dir + "/out", dir + "/err"));
+    XClient x(server.display());
+    unsigned long window = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while ((window = x.findWindow(kCaption)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_NE(window, 0u) << readWholeFile(dir + "/err");
+    Rect win{};
+    ASSERT_TRUE(x.geometry(window, win.x, win.y, win.width, win.height));
+    // The show's one-second start delay, and the terminal's first pictures.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    int distinct = 0;
+    int reads = 0;
+    long mostLit = 0;
+    uint64_t last = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        const XScreenshot shot = x.screenshot();
+        ASSERT_GE(shot.width, win.x + win.width);
+        uint64_t hash = 1469598103934665603ULL;
+        long lit = 0;
+        // Below the top row, where the notice about sound is.
+        for (int y = win.y + win.height / 10; y < win.y + win.height; ++y)
+            for (int px = win.x; px < win.x + win.width; ++px) {
+                const uint32_t p = shot.at(px, y) & 0xFFFFFF;
+                hash = (hash ^ p) * 1099511628211ULL;
+                lit += p != 0 ? 1 : 0;
+            }
+        if (reads == 0 || hash != last) ++distinct;
+        last = hash;
+        ++reads;
+        mostLit = std::max(mostLit, lit);
+    }
+    RecordProperty("distinct_pictures_in_5s", distinct);
+    std::printf("%s: %d distinct pictures in %d reads over 5 s\n", k.name, distinct, reads);
+    EXPECT_GT(mostLit, 1000) << "the terminal showed nothing but black";
+    EXPECT_GT(distinct, 5) << "the terminal drew almost no frames; stderr: " << readWholeFile(dir + "/err");
+    terminal.stop();
+    std::system(("rm -rf " + dir).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(RealTerminals, FramesInX,
+                         ::testing::Values(MovingCase{"kitty_900x720", true, 900, 720},
+                                           MovingCase{"xterm_sixel_1600x1000", false, 1600, 1000}),
+                         [](const ::testing::TestParamInfo<MovingCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

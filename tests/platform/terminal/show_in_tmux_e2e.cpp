@@ -416,6 +416,33 @@ TEST(ShowInTmux, EscapeDuringTheStartUpWait) {
     }
 }
 
+// Keys that are no answer, typed at the start-up question, are nobody's: not echoed there,
+// not drawn over the show, not left for the shell that reads the terminal afterwards.
+TEST(ShowInTmux, StrayKeysAtTheQuestionGoNowhere) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const ScratchDir scratch("e2e-stray");
+    const std::string lineFile = scratch.file("line");
+    Tmux pane(80, 50,
+              showCommand("", "--fit cells") + "; printf 'ready> '; read line; echo \"got:[$line]\" > " +
+                  shellQuote(lineFile) + "; sleep 30");
+    ASSERT_TRUE(waitFor([&] { return pane.capture().find("Switch to fullscreen?") != std::string::npos; }, 20));
+    pane.keys("qwz");
+    pane.keys("Space");
+    pane.keys("Right");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(pane.capture().find("qwz"), std::string::npos) << pane.capture();
+    pane.keys("n");
+    ASSERT_TRUE(waitFor([&] { return pane.format("#{alternate_on}") == "1"; }, 20));
+    ASSERT_TRUE(waitFor([&] { return visibleCharacters(pane.capture()) >= 10; }, 20));
+    EXPECT_EQ(pane.capture().find("qwz"), std::string::npos) << pane.capture();
+    pane.keys("Escape");
+    ASSERT_TRUE(waitFor([&] { return pane.capture().find("ready>") != std::string::npos; }, 20)) << pane.capture();
+    pane.keys("abc");
+    pane.keys("Enter");
+    ASSERT_TRUE(waitFor([&] { return !readFile(lineFile).empty(); }, 10));
+    EXPECT_EQ(readFile(lineFile), "got:[abc]\n");
+}
+
 TEST(ShowInTmux, TerminalsItCannotDriveAreRefused) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     for (const char* term : {"dumb", "no-such-terminal-type", ""}) {
