@@ -54,7 +54,7 @@ void LookEncoding::encodeFrame(const uint16_t* cells, const std::vector<SymbolCe
         }
         case FitPlan::Look::Blocks: {
             if (symbols == nullptr) return;
-            reduceSymbolCells(*symbols, look_.depth, grid_);
+            grid_ = *symbols;
             if (look_.hud) {
                 for (int c = 0; c < plan_.width; ++c) {
                     SymbolCell& cell = grid_[static_cast<size_t>(c)];

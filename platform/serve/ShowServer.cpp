@@ -123,6 +123,7 @@ ShowServer::ShowServer(const ServeSettings& settings, const VgaFont& font, std::
     // Symbols are fitted on this thread: chafa would start worker threads for every picture,
     // and on a busy machine waiting for them to be scheduled takes longer than the work.
     chafa_set_n_threads(1);
+    batch_ = std::make_unique<SymbolBatch>();
 }
 
 ShowServer::~ShowServer() {
@@ -483,6 +484,42 @@ std::string ShowServer::hudText(int64_t showMs) const {
            "   h hides this, q leaves";
 }
 
+void ShowServer::fitGrids(const uint16_t* cells, bool sameFrame) {
+    // The grids the looks show now; those nobody shows any more are let go.
+    std::map<std::pair<int, int>, std::unique_ptr<GridFit>> inUse;
+    for (const auto& [key, look] : looks_) {
+        if (!look->needsSymbols() || inUse.count(look->symbolGrid()) != 0) continue;
+        auto it = grids_.find(look->symbolGrid());
+        inUse[look->symbolGrid()] =
+            it != grids_.end() ? std::move(it->second)
+                               : std::make_unique<GridFit>(look->symbolGrid().first, look->symbolGrid().second);
+    }
+    grids_ = std::move(inUse);
+    if (grids_.empty()) return;
+    bool fresh = false;
+    for (const auto& [key, grid] : grids_) fresh = fresh || grid->fresh();
+    if (sameFrame && !fresh) return;
+    // One raster of the frame for every grid, and what changed since the raster before.
+    if (rasterCells_.size() != static_cast<size_t>(kScreenCells) ||
+        !std::equal(rasterCells_.begin(), rasterCells_.end(), cells)) {
+        std::swap(raster_, priorRaster_);
+        std::swap(rasterCells_, priorCells_);
+        raster_.resize(static_cast<size_t>(kRasterWidth) * kRasterHeight);
+        rasterizeCells(cells, font_, vgaArgbPalette(), raster_.data(), kRasterWidth, 1);
+        rasterCells_.assign(cells, cells + kScreenCells);
+        if (priorCells_.size() == static_cast<size_t>(kScreenCells))
+            changes_.compare(priorCells_.data(), priorRaster_.data(), rasterCells_.data(), raster_.data());
+        else
+            changes_.everything();
+    } else {
+        changes_.nothing();
+    }
+    batch_->clear();
+    for (auto& [key, grid] : grids_) grid->gather(raster_.data(), changes_, *batch_);
+    batch_->fit();
+    for (auto& [key, grid] : grids_) grid->scatter(*batch_);
+}
+
 void ShowServer::presentFrame(const uint16_t* cells, int64_t showMs) {
     const int64_t now = nowMs();
     lastShowMs_ = showMs;
@@ -494,34 +531,15 @@ void ShowServer::presentFrame(const uint16_t* cells, int64_t showMs) {
                            std::equal(lastCells_.begin(), lastCells_.end(), cells) && hud == lastHud_;
     lastCells_.assign(cells, cells + kScreenCells);
     lastHud_ = hud;
-    // Each grid in use is fitted once, from one raster of the frame.
-    std::map<std::pair<int, int>, const std::vector<SymbolCell>*> fitted;
-    for (auto& [key, look] : looks_) {
-        if (sameFrame && look->framed()) continue;
-        if (!look->needsSymbols() || fitted.count(look->symbolGrid()) != 0) continue;
-        if (raster_.empty()) raster_.resize(static_cast<size_t>(kRasterWidth) * kRasterHeight);
-        if (fitted.empty()) rasterizeCells(cells, font_, vgaArgbPalette(), raster_.data(), kRasterWidth, 1);
-        auto& picture = pictures_[look->symbolGrid()];
-        if (!picture) {
-            picture = std::make_unique<SymbolPicture>();
-            picture->configure(look->symbolGrid().first, look->symbolGrid().second, ColourDepth::TrueColour, false);
-        }
-        picture->draw(raster_.data(), kRasterWidth, kRasterHeight);
-        fitted[look->symbolGrid()] = &picture->cells;
-    }
+    fitGrids(cells, sameFrame);
     for (auto& [key, look] : looks_) {
         if (sameFrame && look->framed()) {
             look->unchanged();
             continue;
         }
-        const auto grid = fitted.find(look->symbolGrid());
-        look->encodeFrame(cells, grid != fitted.end() ? grid->second : nullptr, hud);
-    }
-    // Pictures of grids nobody shows any more are let go.
-    for (auto it = pictures_.begin(); it != pictures_.end();) {
-        bool used = false;
-        for (const auto& [key, look] : looks_) used = used || (look->needsSymbols() && look->symbolGrid() == it->first);
-        it = used ? std::next(it) : pictures_.erase(it);
+        const std::vector<SymbolCell>* symbols =
+            look->needsSymbols() ? &grids_.at(look->symbolGrid())->cells(look->look().depth) : nullptr;
+        look->encodeFrame(cells, symbols, hud);
     }
     for (auto& p : viewers_) {
         Viewer& v = *p;
