@@ -5,8 +5,9 @@
 // change bytes again from the frame after a repaint. Cells go through FrameEncoder; symbols
 // through SymbolEncoder, from the symbols the caller keeps fitted for every look of one grid
 // (GridFit), in this look's colours.
-// Limits: the display line is laid over the top row of the picture (80 cells in cells, the
-// grid's width in symbols), white on blue.
+// Limits: the display line is laid over the top row of the picture (the show's 80 cells in
+// cells and in the wide look, where its letters are spaced out, the grid's width in symbols),
+// white on blue.
 #pragma once
 
 #include <cstdint>

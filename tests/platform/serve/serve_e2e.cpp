@@ -75,12 +75,15 @@ TerminalModel replay(const TelnetViewer& v, int cols, int rows) {
     return model;
 }
 
-// Where the display line starts: row and column of " Salspura" in the model, or -1s.
+// Where the display line starts: row and column of " Salspura" in the model, or -1s. In the
+// wide look each letter is followed by a blank.
 std::pair<int, int> hudPlace(const TerminalModel& model) {
     for (int r = 0; r < model.rows; ++r) {
         const std::string text = model.rowText(r);
         const auto at = text.find(" Salspura  ");
         if (at != std::string::npos) return {r, static_cast<int>(at)};
+        const auto wide = text.find("  S a l s p u r a    ");
+        if (wide != std::string::npos) return {r, static_cast<int>(wide)};
     }
     return {-1, -1};
 }
@@ -95,13 +98,15 @@ TEST(Serve, EachWindowSizeGetsTheTerminalPortsFit) {
         const char* word;
     };
     for (const Case& c : {Case{80, 24, FitPlan::Look::Blocks, "blocks"}, Case{120, 40, FitPlan::Look::Blocks, "blocks"},
-                          Case{200, 60, FitPlan::Look::Cells, "cells"}}) {
+                          Case{80, 50, FitPlan::Look::Cells, "cells"}, Case{200, 60, FitPlan::Look::Wide, "wide"}}) {
         const FitPlan plan = planForViewer(ViewerLook{c.cols, c.rows});
         ASSERT_EQ(plan.look, c.look) << c.cols << "x" << c.rows;
         auto v = server.viewer(c.cols, c.rows, "xterm-256color");
         v->pump(800);
         v->send("h");
-        ASSERT_TRUE(v->waitFor("viewer", 3000)) << c.cols << "x" << c.rows;
+        // The wide look spaces the line's letters out.
+        ASSERT_TRUE(v->waitFor(c.look == FitPlan::Look::Wide ? "v i e w e r" : "viewer", 3000))
+            << c.cols << "x" << c.rows;
         v->pump(200);
         const TerminalModel model = replay(*v, c.cols, c.rows);
         EXPECT_TRUE(model.alternateScreen);
@@ -131,7 +136,7 @@ TEST(Serve, ResizeMidStreamRefits) {
     EXPECT_EQ(hudPlace(replay(*v, 200, 60)), std::make_pair(0, 8));
     v->resize(200, 60);
     v->pump(1000);
-    EXPECT_EQ(hudPlace(replay(*v, 200, 60)), std::make_pair(5, 60));
+    EXPECT_EQ(hudPlace(replay(*v, 200, 60)), std::make_pair(5, 20));
     v->resize(120, 40);
     v->pump(1000);
     const FitPlan plan = planForViewer(ViewerLook{120, 40});
