@@ -33,6 +33,11 @@ constexpr int kAcceptBurst = 256;
 constexpr size_t kMaxClosing = 512;
 // Bytes read from one viewer in one wake: a flood waits its turn behind the others.
 constexpr size_t kReadBurst = 64 * 1024;
+// The kernel's send buffer for one viewer. Left to itself it grows to megabytes: memory for
+// every viewer, frames a slow viewer sees seconds late instead of skipping, and a viewer that
+// stops reading noticed only once all of it is full. This much carries the largest frames at
+// full speed over links of a few hundred milliseconds.
+constexpr int kSendBuffer = 128 * 1024;
 
 // A signal handler reaches nothing but globals.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
@@ -190,7 +195,7 @@ bool ShowServer::serveUntil(int64_t deadlineMs) {
             if (v->state == Viewer::State::Closing) soonest(v->closeBy);
             if (v->pending() > 0) soonest(v->lastProgress + settings_.stuckSeconds * 1000LL);
             if (settings_.maxMinutes > 0 && v->state == Viewer::State::Watching)
-                soonest(v->watchingSince + settings_.maxMinutes * kMinuteMs);
+                soonest(v->watchingSince + watchLimitMs());
         }
         if (watching_ > 0) soonest(minuteStart_ + kMinuteMs);
         fds.clear();
@@ -262,6 +267,7 @@ void ShowServer::acceptAll(int64_t now) {
         ++record.viewers;
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
         auto viewer = std::make_unique<Viewer>();
         viewer->fd = fd;
         viewer->address = address;
@@ -431,9 +437,13 @@ void ShowServer::reap(int64_t now) {
             v.closeBy = now;
         }
         if (v.state == Viewer::State::Watching && settings_.maxMinutes > 0 &&
-            now - v.watchingSince >= settings_.maxMinutes * kMinuteMs)
-            leave(v, "your " + std::to_string(settings_.maxMinutes) + " minutes are up. Thanks for watching.",
+            now - v.watchingSince >= watchLimitMs()) {
+            char minutes[32];
+            std::snprintf(minutes, sizeof minutes, "%g", settings_.maxMinutes);
+            leave(v, std::string("your ") + minutes + (settings_.maxMinutes == 1 ? " minute is" : " minutes are") +
+                         " up. Thanks for watching.",
                   "time limit");
+        }
     }
     auto gone = [&](const std::unique_ptr<Viewer>& p) {
         const Viewer& v = *p;
@@ -453,6 +463,10 @@ void ShowServer::reap(int64_t now) {
         else
             ++it;
     }
+}
+
+int64_t ShowServer::watchLimitMs() const {
+    return static_cast<int64_t>(settings_.maxMinutes * kMinuteMs + 0.5);
 }
 
 void ShowServer::summary(int64_t now, bool force) {

@@ -74,6 +74,7 @@ private:
     // Brings every grid in use up to this frame.
     void fitGrids(const uint16_t* cells, bool sameFrame);
     std::string hudText(int64_t showMs) const;
+    int64_t watchLimitMs() const;
     void logLine(const std::string& text);
 
     ServeSettings settings_;
