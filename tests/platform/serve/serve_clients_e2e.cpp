@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ServeFixture.h"
+#include "platform/serve/ViewerLook.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TmuxSession.h"
 #include "tests/support/Waiting.h"
@@ -32,6 +37,48 @@ void expectGivenBack(TmuxSession& t, const std::string& why) {
         << t.capture();
     EXPECT_EQ(t.format("#{alternate_on}"), "0") << why;
     EXPECT_EQ(t.format("#{cursor_flag}"), "1") << why;
+}
+
+// Cells outside the plan's picture that show anything; the bottom-right one included.
+int strayCells(const std::string& screen, const FitPlan& plan) {
+    std::istringstream lines(screen);
+    std::string line;
+    int stray = 0;
+    for (int row = 0; std::getline(lines, line); ++row) {
+        // The screen is UTF-8: count columns by characters.
+        int col = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+            const bool inside = row >= plan.originRow && row < plan.originRow + plan.height && col >= plan.originCol &&
+                                col < plan.originCol + plan.width;
+            if (!inside && line[i] != ' ') ++stray;
+            ++col;
+        }
+    }
+    return stray;
+}
+
+TEST(ServeClients, NothingShowsAroundThePictureInARealTerminal) {
+    ServeFixture server;
+    ASSERT_TRUE(server.started);
+    TmuxSession terminal(80, 24, telnetCommand("127.0.0.1", server.port));
+    ASSERT_TRUE(waitFor([&] { return watching(terminal); }, 20)) << terminal.capture();
+    // The window as it starts, with the display line, then larger, then as large as the cells.
+    struct Step {
+        int cols;
+        int rows;
+    };
+    for (const Step& step : {Step{80, 24}, Step{100, 30}, Step{81, 50}}) {
+        if (step.cols != 80) terminal.resize(step.cols, step.rows);
+        if (step.cols == 80) terminal.keys("h");
+        const FitPlan plan = planForViewer(ViewerLook{step.cols, step.rows});
+        // Many frames, each screen read as it is.
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const std::string screen = terminal.capture();
+            ASSERT_EQ(strayCells(screen, plan), 0) << step.cols << "x" << step.rows << "\n" << screen;
+        }
+    }
 }
 
 TEST(ServeClients, TimeLimitEndsTheViewingWithALineAndTheTerminalBack) {
