@@ -436,12 +436,12 @@ void ShowServer::reap(int64_t now) {
             drop(v, "stuck: took no bytes for " + std::to_string(settings_.stuckSeconds) + " s");
             v.closeBy = now;
         }
-        if (v.state == Viewer::State::Watching && settings_.maxMinutes > 0 &&
-            now - v.watchingSince >= watchLimitMs()) {
+        if (v.state == Viewer::State::Watching && settings_.maxMinutes > 0 && now - v.watchingSince >= watchLimitMs()) {
             char minutes[32];
             std::snprintf(minutes, sizeof minutes, "%g", settings_.maxMinutes);
-            leave(v, std::string("your ") + minutes + (settings_.maxMinutes == 1 ? " minute is" : " minutes are") +
-                         " up. Thanks for watching.",
+            leave(v,
+                  std::string("your ") + minutes + (settings_.maxMinutes == 1 ? " minute is" : " minutes are") +
+                      " up. Thanks for watching.",
                   "time limit");
         }
     }
