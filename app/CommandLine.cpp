@@ -356,7 +356,20 @@ bool setConnectsPerMinute(const std::string& value, Options& o, std::string& err
 }
 
 bool setMaxMinutes(const std::string& value, Options& o, std::string& error) {
-    return count("--max-minutes", value, 0, o.maxMinutes, error);
+    // Decimals too: a limit of seconds is a fraction of a minute.
+    char* end = nullptr;
+    errno = 0;
+    const double minutes = value.empty() ? -1 : std::strtod(value.c_str(), &end);
+    if (value.empty() || errno != 0 || *end != '\0' || !(minutes >= 0 && minutes <= 100000)) {
+        error = "--max-minutes takes minutes from 0 (no limit) to 100000, decimals allowed, not '" + value + "'";
+        return false;
+    }
+    o.maxMinutes = minutes;
+    return true;
+}
+
+bool setStuckSeconds(const std::string& value, Options& o, std::string& error) {
+    return count("--stuck-seconds", value, 1, o.stuckSeconds, error);
 }
 
 bool setUser(const std::string& value, Options& o, std::string& error) {
@@ -432,7 +445,10 @@ constexpr OptionSpec kOptions[] = {
     {"--max-viewers", "N", S::Serve, setMaxViewers, "viewers at once (default 200)"},
     {"--max-per-address", "N", S::Serve, setMaxPerAddress, "viewers from one address (default 4)"},
     {"--connects-per-minute", "N", S::Serve, setConnectsPerMinute, "connections per address a minute (default 30)"},
-    {"--max-minutes", "N", S::Serve, setMaxMinutes, "how long one viewer may watch (default: no limit)"},
+    {"--max-minutes", "N", S::Serve, setMaxMinutes,
+     "how long one viewer may watch, in minutes (decimals\nallowed; default: no limit)"},
+    {"--stuck-seconds", "N", S::Serve, setStuckSeconds,
+     "drop a viewer whose connection takes nothing for N\nseconds (default 30)"},
     {"--user", "NAME", S::Serve, setUser, "started as root: serve as NAME after binding (default\nnobody)"},
     {"--quiet", "", S::Serve, setQuiet, "no log lines (connects, leaves, a summary each minute)"},
     {"--help", "", S::Both, setHelp, "print this text and exit (also -h)"},

@@ -50,7 +50,10 @@ struct Options {
     int maxViewers = 200;
     int maxPerAddress = 4;
     int connectsPerMinute = 30;
-    int maxMinutes = 0;
+    // How long one viewer may watch, in minutes (0: no limit).
+    double maxMinutes = 0;
+    // A viewer whose connection takes nothing for this long is dropped.
+    int stuckSeconds = 30;
     std::string serveUser = "nobody";
     bool quiet = false;
     bool help = false;

@@ -129,6 +129,7 @@ int runServe(const Options& options) {
     settings.maxPerAddress = options.maxPerAddress;
     settings.connectsPerMinute = options.connectsPerMinute;
     settings.maxMinutes = options.maxMinutes;
+    settings.stuckSeconds = options.stuckSeconds;
     settings.user = options.serveUser;
     settings.quiet = options.quiet;
 

@@ -14,8 +14,11 @@ const Rgb kHudBg{0, 0, 170};
 }  // namespace
 
 LookEncoding::LookEncoding(const ViewerLook& look) : look_(look), plan_(planForViewer(look)) {
-    if (plan_.look == FitPlan::Look::Cells) {
+    if (plan_.look == FitPlan::Look::Cells || plan_.look == FitPlan::Look::Wide) {
         cells_ = std::make_unique<FrameEncoder>(look.depth, CellLayout::Full);
+        // Wide: each glyph written twice (block shapes) or followed by a blank, which every
+        // terminal draws; double-width lines would need the terminal asked first.
+        if (plan_.look == FitPlan::Look::Wide) cells_->wide = WideCells::Doubled;
         cells_->originRow = plan_.originRow;
         cells_->originCol = plan_.originCol;
         cells_->terminalCols = look.cols;
@@ -38,7 +41,8 @@ void LookEncoding::encodeFrame(const uint16_t* cells, const std::vector<SymbolCe
     repaintMade_ = false;
     framed_ = true;
     switch (plan_.look) {
-        case FitPlan::Look::Cells: {
+        case FitPlan::Look::Cells:
+        case FitPlan::Look::Wide: {
             std::memcpy(frame_, cells, sizeof frame_);
             if (look_.hud) {
                 for (int c = 0; c < FrameEncoder::kColumns; ++c) {
@@ -54,7 +58,7 @@ void LookEncoding::encodeFrame(const uint16_t* cells, const std::vector<SymbolCe
         }
         case FitPlan::Look::Blocks: {
             if (symbols == nullptr) return;
-            reduceSymbolCells(*symbols, look_.depth, grid_);
+            grid_ = *symbols;
             if (look_.hud) {
                 for (int c = 0; c < plan_.width; ++c) {
                     SymbolCell& cell = grid_[static_cast<size_t>(c)];
@@ -70,7 +74,6 @@ void LookEncoding::encodeFrame(const uint16_t* cells, const std::vector<SymbolCe
             symbolEncoder_.encode(grid_, changes_);
             break;
         }
-        case FitPlan::Look::Wide:
         case FitPlan::Look::Pixels:
         case FitPlan::Look::Notice:
             // The notice stands still: only a repaint draws it.
@@ -83,7 +86,8 @@ const std::string& LookEncoding::repaint() {
     repaintMade_ = true;
     repaint_.clear();
     switch (plan_.look) {
-        case FitPlan::Look::Cells: {
+        case FitPlan::Look::Cells:
+        case FitPlan::Look::Wide: {
             FrameEncoder whole = *cells_;
             whole.invalidate();
             whole.encode(frame_, repaint_);
@@ -96,7 +100,6 @@ const std::string& LookEncoding::repaint() {
             whole.encode(grid_, repaint_);
             break;
         }
-        case FitPlan::Look::Wide:
         case FitPlan::Look::Pixels:
         case FitPlan::Look::Notice:
             encodeSizeNotice(look_.cols, look_.rows, true, look_.depth, repaint_, false);

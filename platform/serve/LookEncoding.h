@@ -3,10 +3,11 @@
 // needs it, the bytes that paint this frame whole (for a viewer who joined, changed size or
 // fell behind). Both leave the viewer's terminal in the same state, so a viewer can take the
 // change bytes again from the frame after a repaint. Cells go through FrameEncoder; symbols
-// through SymbolEncoder, from the symbols the caller fits once per frame for every look of one
-// grid (SymbolPicture in 24-bit colour), reduced here to the look's colours.
-// Limits: the display line is laid over the top row of the picture (80 cells in cells, the
-// grid's width in symbols), white on blue.
+// through SymbolEncoder, from the symbols the caller keeps fitted for every look of one grid
+// (GridFit), in this look's colours.
+// Limits: the display line is laid over the top row of the picture (the show's 80 cells in
+// cells and in the wide look, where its letters are spaced out, the grid's width in symbols),
+// white on blue.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
     explicit LookEncoding(const ViewerLook& look);
 
     // Encodes a new frame: cells are the show's 80x50 cells, symbols the same frame fitted to
-    // this look's grid in 24-bit colour (see symbolGrid; may be null for a look that shows
+    // this look's grid in its colours (see symbolGrid; may be null for a look that shows
     // cells), hudText the display line (used only when the look has it on).
     void encodeFrame(const uint16_t* cells, const std::vector<SymbolCell>* symbols, const std::string& hudText);
     // The frame is the same as the last one encoded: no change bytes, the repaint stays.

@@ -14,8 +14,8 @@ struct ServeSettings {
     int maxPerAddress = 4;
     // New connections one address may open in a minute.
     int connectsPerMinute = 30;
-    // How long one viewer may watch; 0: as long as they like.
-    int maxMinutes = 0;
+    // How long one viewer may watch, in minutes; 0: as long as they like.
+    double maxMinutes = 0;
     // Bytes held for a viewer beyond what its socket takes: past this (or with a frame still
     // waiting) it skips frames.
     size_t bufferCap = 256 * 1024;

@@ -33,6 +33,11 @@ constexpr int kAcceptBurst = 256;
 constexpr size_t kMaxClosing = 512;
 // Bytes read from one viewer in one wake: a flood waits its turn behind the others.
 constexpr size_t kReadBurst = 64 * 1024;
+// The kernel's send buffer for one viewer. Left to itself it grows to megabytes: memory for
+// every viewer, frames a slow viewer sees seconds late instead of skipping, and a viewer that
+// stops reading noticed only once all of it is full. This much carries the largest frames at
+// full speed over links of a few hundred milliseconds.
+constexpr int kSendBuffer = 128 * 1024;
 
 // A signal handler reaches nothing but globals.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
@@ -123,6 +128,7 @@ ShowServer::ShowServer(const ServeSettings& settings, const VgaFont& font, std::
     // Symbols are fitted on this thread: chafa would start worker threads for every picture,
     // and on a busy machine waiting for them to be scheduled takes longer than the work.
     chafa_set_n_threads(1);
+    batch_ = std::make_unique<SymbolBatch>();
 }
 
 ShowServer::~ShowServer() {
@@ -189,7 +195,7 @@ bool ShowServer::serveUntil(int64_t deadlineMs) {
             if (v->state == Viewer::State::Closing) soonest(v->closeBy);
             if (v->pending() > 0) soonest(v->lastProgress + settings_.stuckSeconds * 1000LL);
             if (settings_.maxMinutes > 0 && v->state == Viewer::State::Watching)
-                soonest(v->watchingSince + settings_.maxMinutes * kMinuteMs);
+                soonest(v->watchingSince + watchLimitMs());
         }
         if (watching_ > 0) soonest(minuteStart_ + kMinuteMs);
         fds.clear();
@@ -261,6 +267,7 @@ void ShowServer::acceptAll(int64_t now) {
         ++record.viewers;
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
         auto viewer = std::make_unique<Viewer>();
         viewer->fd = fd;
         viewer->address = address;
@@ -429,10 +436,14 @@ void ShowServer::reap(int64_t now) {
             drop(v, "stuck: took no bytes for " + std::to_string(settings_.stuckSeconds) + " s");
             v.closeBy = now;
         }
-        if (v.state == Viewer::State::Watching && settings_.maxMinutes > 0 &&
-            now - v.watchingSince >= settings_.maxMinutes * kMinuteMs)
-            leave(v, "your " + std::to_string(settings_.maxMinutes) + " minutes are up. Thanks for watching.",
+        if (v.state == Viewer::State::Watching && settings_.maxMinutes > 0 && now - v.watchingSince >= watchLimitMs()) {
+            char minutes[32];
+            std::snprintf(minutes, sizeof minutes, "%g", settings_.maxMinutes);
+            leave(v,
+                  std::string("your ") + minutes + (settings_.maxMinutes == 1 ? " minute is" : " minutes are") +
+                      " up. Thanks for watching.",
                   "time limit");
+        }
     }
     auto gone = [&](const std::unique_ptr<Viewer>& p) {
         const Viewer& v = *p;
@@ -452,6 +463,10 @@ void ShowServer::reap(int64_t now) {
         else
             ++it;
     }
+}
+
+int64_t ShowServer::watchLimitMs() const {
+    return static_cast<int64_t>(settings_.maxMinutes * kMinuteMs + 0.5);
 }
 
 void ShowServer::summary(int64_t now, bool force) {
@@ -483,6 +498,42 @@ std::string ShowServer::hudText(int64_t showMs) const {
            "   h hides this, q leaves";
 }
 
+void ShowServer::fitGrids(const uint16_t* cells, bool sameFrame) {
+    // The grids the looks show now; those nobody shows any more are let go.
+    std::map<std::pair<int, int>, std::unique_ptr<GridFit>> inUse;
+    for (const auto& [key, look] : looks_) {
+        if (!look->needsSymbols() || inUse.count(look->symbolGrid()) != 0) continue;
+        auto it = grids_.find(look->symbolGrid());
+        inUse[look->symbolGrid()] =
+            it != grids_.end() ? std::move(it->second)
+                               : std::make_unique<GridFit>(look->symbolGrid().first, look->symbolGrid().second);
+    }
+    grids_ = std::move(inUse);
+    if (grids_.empty()) return;
+    bool fresh = false;
+    for (const auto& [key, grid] : grids_) fresh = fresh || grid->fresh();
+    if (sameFrame && !fresh) return;
+    // One raster of the frame for every grid, and what changed since the raster before.
+    if (rasterCells_.size() != static_cast<size_t>(kScreenCells) ||
+        !std::equal(rasterCells_.begin(), rasterCells_.end(), cells)) {
+        std::swap(raster_, priorRaster_);
+        std::swap(rasterCells_, priorCells_);
+        raster_.resize(static_cast<size_t>(kRasterWidth) * kRasterHeight);
+        rasterizeCells(cells, font_, vgaArgbPalette(), raster_.data(), kRasterWidth, 1);
+        rasterCells_.assign(cells, cells + kScreenCells);
+        if (priorCells_.size() == static_cast<size_t>(kScreenCells))
+            changes_.compare(priorCells_.data(), priorRaster_.data(), rasterCells_.data(), raster_.data());
+        else
+            changes_.everything();
+    } else {
+        changes_.nothing();
+    }
+    batch_->clear();
+    for (auto& [key, grid] : grids_) grid->gather(raster_.data(), changes_, *batch_);
+    batch_->fit();
+    for (auto& [key, grid] : grids_) grid->scatter(*batch_);
+}
+
 void ShowServer::presentFrame(const uint16_t* cells, int64_t showMs) {
     const int64_t now = nowMs();
     lastShowMs_ = showMs;
@@ -494,34 +545,15 @@ void ShowServer::presentFrame(const uint16_t* cells, int64_t showMs) {
                            std::equal(lastCells_.begin(), lastCells_.end(), cells) && hud == lastHud_;
     lastCells_.assign(cells, cells + kScreenCells);
     lastHud_ = hud;
-    // Each grid in use is fitted once, from one raster of the frame.
-    std::map<std::pair<int, int>, const std::vector<SymbolCell>*> fitted;
-    for (auto& [key, look] : looks_) {
-        if (sameFrame && look->framed()) continue;
-        if (!look->needsSymbols() || fitted.count(look->symbolGrid()) != 0) continue;
-        if (raster_.empty()) raster_.resize(static_cast<size_t>(kRasterWidth) * kRasterHeight);
-        if (fitted.empty()) rasterizeCells(cells, font_, vgaArgbPalette(), raster_.data(), kRasterWidth, 1);
-        auto& picture = pictures_[look->symbolGrid()];
-        if (!picture) {
-            picture = std::make_unique<SymbolPicture>();
-            picture->configure(look->symbolGrid().first, look->symbolGrid().second, ColourDepth::TrueColour, false);
-        }
-        picture->draw(raster_.data(), kRasterWidth, kRasterHeight);
-        fitted[look->symbolGrid()] = &picture->cells;
-    }
+    fitGrids(cells, sameFrame);
     for (auto& [key, look] : looks_) {
         if (sameFrame && look->framed()) {
             look->unchanged();
             continue;
         }
-        const auto grid = fitted.find(look->symbolGrid());
-        look->encodeFrame(cells, grid != fitted.end() ? grid->second : nullptr, hud);
-    }
-    // Pictures of grids nobody shows any more are let go.
-    for (auto it = pictures_.begin(); it != pictures_.end();) {
-        bool used = false;
-        for (const auto& [key, look] : looks_) used = used || (look->needsSymbols() && look->symbolGrid() == it->first);
-        it = used ? std::next(it) : pictures_.erase(it);
+        const std::vector<SymbolCell>* symbols =
+            look->needsSymbols() ? &grids_.at(look->symbolGrid())->cells(look->look().depth) : nullptr;
+        look->encodeFrame(cells, symbols, hud);
     }
     for (auto& p : viewers_) {
         Viewer& v = *p;

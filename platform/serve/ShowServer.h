@@ -17,8 +17,11 @@
 #include <vector>
 
 #include "platform/raster/VgaFont.h"
+#include "platform/serve/GridFit.h"
 #include "platform/serve/LookEncoding.h"
+#include "platform/serve/RasterChanges.h"
 #include "platform/serve/ServeSettings.h"
+#include "platform/serve/SymbolBatch.h"
 
 class ShowServer {
 public:
@@ -68,7 +71,10 @@ private:
     void drop(Viewer& viewer, const std::string& reason);
     void reap(int64_t now);
     void summary(int64_t now, bool force);
+    // Brings every grid in use up to this frame.
+    void fitGrids(const uint16_t* cells, bool sameFrame);
     std::string hudText(int64_t showMs) const;
+    int64_t watchLimitMs() const;
     void logLine(const std::string& text);
 
     ServeSettings settings_;
@@ -78,12 +84,19 @@ private:
     std::vector<std::unique_ptr<Viewer>> viewers_;
     std::map<ViewerLook, std::unique_ptr<LookEncoding>> looks_;
     std::map<std::string, AddressRecord> addresses_;
-    std::vector<uint32_t> raster_;
     // The last frame's cells: a frame like it changes nothing for anyone.
     std::vector<uint16_t> lastCells_;
     std::string lastHud_;
-    // One fit of the frame per grid of symbols in use, in 24-bit colour.
-    std::map<std::pair<int, int>, std::unique_ptr<SymbolPicture>> pictures_;
+    // Every grid of symbols in use, kept fitted; the raster they were last brought up to (and
+    // the cells it shows), the one before, what changed between them, and the batch in which
+    // the cells that changed in any grid are fitted.
+    std::map<std::pair<int, int>, std::unique_ptr<GridFit>> grids_;
+    std::vector<uint32_t> raster_;
+    std::vector<uint16_t> rasterCells_;
+    std::vector<uint32_t> priorRaster_;
+    std::vector<uint16_t> priorCells_;
+    RasterChanges changes_;
+    std::unique_ptr<SymbolBatch> batch_;
     int watching_ = 0;
     int64_t lastShowMs_ = 0;
 

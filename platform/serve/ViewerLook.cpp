@@ -8,11 +8,40 @@ ColourDepth depthForTerminal(const std::string& terminalType) {
     return ColourDepth::Ansi16;
 }
 
+namespace {
+
+// The heights of the grids of symbols a viewer may get, each with its 4:3 width: about a fifth
+// apart, and 24 (the 80x24 terminal loses nothing). Every grid in use costs the server a fit of
+// each frame, whoever watches it; windows of any size share these few, at most a fifth smaller
+// than the largest picture their window holds.
+constexpr int kGridRows[] = {6,  7,  8,  9,  10, 12, 14, 16,  18,  20,  24, 28,
+                             33, 40, 48, 56, 66, 80, 96, 114, 136, 164, 200};
+
+void snapGrid(FitPlan& plan, int cols, int rows) {
+    int bestWidth = 0;
+    int bestHeight = 0;
+    for (int h : kGridRows) {
+        int width = 0;
+        int height = 0;
+        fitFourByThree(1 << 16, h, 0, 0, width, height);
+        if (width <= plan.width && height <= plan.height) {
+            bestWidth = width;
+            bestHeight = height;
+        }
+    }
+    if (bestWidth == 0) return;
+    plan.width = bestWidth;
+    plan.height = bestHeight;
+    plan.originRow = (rows - bestHeight) / 2;
+    plan.originCol = (cols - bestWidth) / 2;
+}
+
+}  // namespace
+
 FitPlan planForViewer(const ViewerLook& look) {
     const TerminalGeometry geometry{look.cols, look.rows, 0, 0};
-    const FitPlan plan = planFit(FitMode::Auto, geometry, PixelProtocol::None);
-    // The cells two columns wide are not sent over telnet yet: the one-column cells instead.
-    if (plan.look == FitPlan::Look::Wide) return planFit(FitMode::Cells, geometry, PixelProtocol::None);
+    FitPlan plan = planFit(FitMode::Auto, geometry, PixelProtocol::None);
+    if (plan.look == FitPlan::Look::Blocks) snapGrid(plan, look.cols, look.rows);
     return plan;
 }
 

@@ -1,8 +1,9 @@
-// What one viewer is shown: the fit plan for its window (the show's cells from 80x50, symbols
-// below that, a notice when smaller than 20x6; never pixels, nor yet the cells two columns
-// wide, over telnet), the colour depth its
-// terminal's name suggests, and whether the display line is on. Viewers with equal looks share
-// one encoding of each frame. Pure.
+// What one viewer is shown: the fit plan for its window (the show's cells two columns wide
+// from 160x50, the cells from 80x50, symbols below that, a notice when smaller than 20x6;
+// never pixels over telnet), the colour depth its terminal's name suggests, and whether the display
+// line is on. Symbols come in a few grid sizes only (the largest that fits the window, centred
+// in it), so that windows of many sizes share a few fits. Viewers with equal looks share one
+// encoding of each frame. Pure.
 #pragma once
 
 #include <string>

@@ -351,13 +351,14 @@ TEST(CommandLine, ServerOptions) {
     bool ok = false;
     std::string error;
     Options o = parse({"--serve", "[::]:2323", "--max-viewers", "50", "--max-per-address", "2", "--max-minutes", "30",
-                       "--connects-per-minute", "5", "--user", "games", "--quiet"},
+                       "--connects-per-minute", "5", "--user", "games", "--quiet", "--stuck-seconds", "7"},
                       ok, error);
     ASSERT_TRUE(ok) << error;
     EXPECT_EQ(o.serve, "[::]:2323");
     EXPECT_EQ(o.maxViewers, 50);
     EXPECT_EQ(o.maxPerAddress, 2);
     EXPECT_EQ(o.maxMinutes, 30);
+    EXPECT_EQ(o.stuckSeconds, 7);
     EXPECT_EQ(o.connectsPerMinute, 5);
     EXPECT_EQ(o.serveUser, "games");
     EXPECT_TRUE(o.quiet);
@@ -365,6 +366,10 @@ TEST(CommandLine, ServerOptions) {
     EXPECT_EQ(d.maxViewers, 200);
     EXPECT_EQ(d.maxPerAddress, 4);
     EXPECT_EQ(d.maxMinutes, 0);
+    EXPECT_EQ(d.stuckSeconds, 30);
+    // Seconds as a fraction of a minute.
+    EXPECT_DOUBLE_EQ(parse({"--serve", "2323", "--max-minutes", "0.25"}, ok, error).maxMinutes, 0.25);
+    EXPECT_TRUE(ok) << error;
     EXPECT_EQ(d.serveUser, "nobody");
     // The server's options need the server; the live show's and the recorder's do not apply to it.
     const std::vector<std::vector<const char*>> bad = {
@@ -377,6 +382,10 @@ TEST(CommandLine, ServerOptions) {
         {"--serve", "23", "5"},
         {"--serve", ""},
         {"--serve", "23", "--max-minutes", "-1"},
+        {"--serve", "23", "--max-minutes", "nan"},
+        {"--serve", "23", "--max-minutes", "1m"},
+        {"--serve", "23", "--stuck-seconds", "0"},
+        {"--stuck-seconds", "5"},
     };
     for (const auto& words : bad) {
         parse(words, ok, error);

@@ -105,6 +105,7 @@ TEST(OptionTable, ScopesAreEnforcedAsTheTableSays) {
         {"--tick0", "7"},       {"--keys", "F5@1"},         {"--export-art", "a"},
         {"--max-viewers", "3"}, {"--max-per-address", "2"}, {"--connects-per-minute", "9"},
         {"--max-minutes", "5"}, {"--user", "nobody"},       {"--full-screen", "no"},
+        {"--stuck-seconds", "9"},
     };
     for (const OptionSpec& o : optionTable()) {
         // The two ways of running that are not the live show; the server's own options are

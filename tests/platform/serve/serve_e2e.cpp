@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ServeFixture.h"
 #include "TelnetViewer.h"
 #include "platform/serve/ViewerLook.h"
 #include "tests/support/ChildProcess.h"
@@ -28,46 +29,7 @@
 
 namespace {
 
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
-class Server {
-public:
-    explicit Server(std::vector<std::string> extra = {}, std::string address = "127.0.0.1") : host(std::move(address)) {
-        port = freePort();
-        logPath = ::testing::TempDir() + "serve-" + std::to_string(port) + ".log";
-        const bool v6 = host.find(':') != std::string::npos;
-        std::vector<std::string> argv = {SALSPURA_PROGRAM, "--serve",
-                                         (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port), "--data",
-                                         SALSPURA_DATA_DIR};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        started = child.start(argv, {}, "/dev/null", logPath);
-        // Ready once it says where it serves (after the pictures and music are loaded).
-        for (int i = 0; i < 200 && log().find("serving on") == std::string::npos && child.running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::string log() const { return readWholeFile(logPath); }
-    std::unique_ptr<TelnetViewer> viewer(int cols, int rows, const std::string& type, bool negotiate = true) {
-        auto v = std::make_unique<TelnetViewer>(cols, rows, type, negotiate);
-        EXPECT_TRUE(v->connect(host, port));
-        return v;
-    }
-
-    std::string host;
-    int port = 0;
-    std::string logPath;
-    bool started = false;
-    ChildProcess child;
-};
+using Server = ServeFixture;
 
 TerminalModel replay(const TelnetViewer& v, int cols, int rows) {
     TerminalModel model(cols, rows);
@@ -75,12 +37,15 @@ TerminalModel replay(const TelnetViewer& v, int cols, int rows) {
     return model;
 }
 
-// Where the display line starts: row and column of " Salspura" in the model, or -1s.
+// Where the display line starts: row and column of " Salspura" in the model, or -1s. In the
+// wide look each letter is followed by a blank.
 std::pair<int, int> hudPlace(const TerminalModel& model) {
     for (int r = 0; r < model.rows; ++r) {
         const std::string text = model.rowText(r);
         const auto at = text.find(" Salspura  ");
         if (at != std::string::npos) return {r, static_cast<int>(at)};
+        const auto wide = text.find("  S a l s p u r a    ");
+        if (wide != std::string::npos) return {r, static_cast<int>(wide)};
     }
     return {-1, -1};
 }
@@ -95,13 +60,15 @@ TEST(Serve, EachWindowSizeGetsTheTerminalPortsFit) {
         const char* word;
     };
     for (const Case& c : {Case{80, 24, FitPlan::Look::Blocks, "blocks"}, Case{120, 40, FitPlan::Look::Blocks, "blocks"},
-                          Case{200, 60, FitPlan::Look::Cells, "cells"}}) {
+                          Case{80, 50, FitPlan::Look::Cells, "cells"}, Case{200, 60, FitPlan::Look::Wide, "wide"}}) {
         const FitPlan plan = planForViewer(ViewerLook{c.cols, c.rows});
         ASSERT_EQ(plan.look, c.look) << c.cols << "x" << c.rows;
         auto v = server.viewer(c.cols, c.rows, "xterm-256color");
         v->pump(800);
         v->send("h");
-        ASSERT_TRUE(v->waitFor("viewer", 3000)) << c.cols << "x" << c.rows;
+        // The wide look spaces the line's letters out.
+        ASSERT_TRUE(v->waitFor(c.look == FitPlan::Look::Wide ? "v i e w e r" : "viewer", 3000))
+            << c.cols << "x" << c.rows;
         v->pump(200);
         const TerminalModel model = replay(*v, c.cols, c.rows);
         EXPECT_TRUE(model.alternateScreen);
@@ -131,7 +98,7 @@ TEST(Serve, ResizeMidStreamRefits) {
     EXPECT_EQ(hudPlace(replay(*v, 200, 60)), std::make_pair(0, 8));
     v->resize(200, 60);
     v->pump(1000);
-    EXPECT_EQ(hudPlace(replay(*v, 200, 60)), std::make_pair(5, 60));
+    EXPECT_EQ(hudPlace(replay(*v, 200, 60)), std::make_pair(5, 20));
     v->resize(120, 40);
     v->pump(1000);
     const FitPlan plan = planForViewer(ViewerLook{120, 40});
