@@ -165,6 +165,14 @@ int32_t musicNow() {
     return show != nullptr && show->music ? show->music->musicTime() : 0;
 }
 
+// True when the music up to ms is decoded; else the display line says it is still coming.
+bool decodedTo(int32_t ms) {
+    const int64_t frames = growingMusicFrames();
+    if (frames < 0 || int64_t{ms} * PcmStore::kRate / 1000 <= frames) return true;
+    hudMessage = "not loaded yet";
+    return false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -211,15 +219,16 @@ EMSCRIPTEN_KEEPALIVE void salspura_decoded_read(int first, int count, int16_t* o
     if (preparedMusic() != nullptr) preparedMusic()->read(first, count, out);
 }
 
-// The page's side: the worker's frames (interleaved 16-bit) become the prepared music. 0 when
-// taken, 1 when they hold no sound.
-EMSCRIPTEN_KEEPALIVE int salspura_take_pcm(const int16_t* samples, int frames) {
-    if (frames <= 0) return 1;
-    auto store = std::make_unique<PcmStore>();
-    store->append(samples, frames);
-    store->finish();
-    adoptPreparedMusic(std::string(kDataDir) + "/" + kMusicFile, std::move(store));
-    return 0;
+// The page's side: the worker's frames (interleaved 16-bit) as it decodes them, in order.
+// flags: 1 the first part (a new prepared music), 2 the last (the music is whole). 0 when
+// taken, 1 when the music ends with no sound at all.
+EMSCRIPTEN_KEEPALIVE int salspura_take_pcm(const int16_t* samples, int frames, int flags) {
+    if ((flags & 1) != 0) beginPreparedMusic(std::string(kDataDir) + "/" + kMusicFile);
+    if (frames > 0) appendPreparedMusic(samples, frames);
+    if ((flags & 2) == 0) return 0;
+    const bool silent = growingMusicFrames() <= 0;
+    finishPreparedMusic();
+    return silent ? 1 : 0;
 }
 
 // The viewer's volume in the display line's message: 0 none, 1 "volume N%", 2 "muted".
@@ -263,6 +272,7 @@ EMSCRIPTEN_KEEPALIVE int salspura_control(int which) {
         hudMessage = seekingOff(state) ? "no seek in snake" : "last scene";
         return -1;
     }
+    if (!decodedTo(target)) return -1;
     hudMessage.clear();
     return startLive(target) ? target : -1;
 }
@@ -275,6 +285,7 @@ EMSCRIPTEN_KEEPALIVE int salspura_seek_ms(int ms) {
         hudMessage = "no seek in snake";
         return -1;
     }
+    if (!decodedTo(ms)) return -1;
     hudMessage.clear();
     return startLive(ms < 0 ? 0 : ms) ? ms : -1;
 }
