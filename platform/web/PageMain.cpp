@@ -56,6 +56,8 @@ struct PageShow {
     double shownSince = 0.0;
     bool stopped = false;
     bool paused = false;
+    // A frame has been drawn since the show was built.
+    bool drawn = false;
     // Live clock: the music time the show started at and the tick then, for the audio offset.
     int32_t startMs = 0;
     uint32_t anchorTick = 0;
@@ -92,15 +94,24 @@ bool liveTick(double nowMs) {
         stopShow();
         return false;
     }
-    // Paused: the last frame stays on the canvas and no clock the show reads moves.
-    if (show->paused) return true;
+    // Paused: the last frame stays on the canvas and no clock the show reads moves. A show
+    // started paused (a seek while paused) first draws the frame of its new place.
+    if (show->paused && show->drawn) return true;
     show->live->setFrameTime(nowMs);
+    if (show->paused) {
+        show->drawn = true;
+        show->live->canvas().clockMs = show->live->tickCount();
+        demo.frame();
+        reportShown(presented++);
+        return true;
+    }
     const uint32_t now = show->live->tickCount();
     if (static_cast<int32_t>(now - demo.nextFrameTick) <= 0) return true;
     // A hidden tab gets no animation frames: the slots it missed are dropped, not caught up.
     if (static_cast<int32_t>(now - demo.nextFrameTick) > 100) demo.nextFrameTick = now - 1;
     show->live->canvas().clockMs = now;
     demo.frame();
+    show->drawn = true;
     ++show->fpsCount;
     if (nowMs - show->fpsSince >= 1000.0) {
         show->fps = show->fpsCount;
@@ -143,8 +154,9 @@ void runLoop() {
     emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
 }
 
-// A live show whose music starts at startMs (the script falls through to the scene then).
-bool startLive(int32_t startMs) {
+// A live show whose music starts at startMs (the script falls through to the scene then);
+// paused: it shows its first frame and stands still until resumed.
+bool startLive(int32_t startMs, bool paused) {
     delete show;
     show = new PageShow;
     show->startMs = startMs;
@@ -156,13 +168,20 @@ bool startLive(int32_t startMs) {
     if (show->demo->setUpFailed) return false;
     show->anchorTick = show->live->tickCount();
     show->fpsSince = emscripten_get_now();
-    EM_ASM({ Module.salspuraPaused(0); });
+    show->paused = paused;
+    show->live->setPaused(paused);
+    EM_ASM({ Module.salspuraPaused($0); }, paused ? 1 : 0);
     runLoop();
     return true;
 }
 
 int32_t musicNow() {
     return show != nullptr && show->music ? show->music->musicTime() : 0;
+}
+
+// A seek stays paused when the show was, as natively: the new place's first frame, then still.
+bool keptPause() {
+    return show != nullptr && !show->stopped && show->paused;
 }
 
 // True when the music up to ms is decoded; else the display line says it is still coming.
@@ -274,7 +293,7 @@ EMSCRIPTEN_KEEPALIVE int salspura_control(int which) {
     }
     if (!decodedTo(target)) return -1;
     hudMessage.clear();
-    return startLive(target) ? target : -1;
+    return startLive(target, keptPause()) ? target : -1;
 }
 
 // The live show afresh at a music time (the time line's taps, "Watch again"); -1 in the snake
@@ -287,7 +306,7 @@ EMSCRIPTEN_KEEPALIVE int salspura_seek_ms(int ms) {
     }
     if (!decodedTo(ms)) return -1;
     hudMessage.clear();
-    return startLive(ms < 0 ? 0 : ms) ? ms : -1;
+    return startLive(ms < 0 ? 0 : ms, keptPause()) ? ms : -1;
 }
 
 // The display line of the native program for the frame shown last.
@@ -318,7 +337,7 @@ EMSCRIPTEN_KEEPALIVE const char* salspura_hud() {
 // Returns 0, or 1 when the set-up failed (the notice has gone to the page).
 EMSCRIPTEN_KEEPALIVE int salspura_start(int beat, int recorderClock) {
     if (show != nullptr) return 1;
-    if (recorderClock == 0) return startLive(beatStartMs(beat)) ? 0 : 1;
+    if (recorderClock == 0) return startLive(beatStartMs(beat), false) ? 0 : 1;
     show = new PageShow;
     show->recorderClock = true;
     show->canvas.calm = calmOn;

@@ -7,7 +7,8 @@
 // is the same whole number of device pixels. A missing file is named, with a Retry, before
 // Start. Calm mode holds the dancers' full-screen flashes to three a second. On a slowed
 // connection Ready comes on the music's opening seconds and the rest arrives while the show
-// plays, decoded to the same samples as the whole file.
+// plays, decoded to the same samples as the whole file. A seek while paused shows the new place
+// and stays paused, and the wasm is fetched once for the page and its decoding worker.
 // Usage: node page_test.js --web BUILD-WEB --native SALSPURA --data DATA [--out DIR] [--only WORDS]
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium or no puppeteer-core: it says which).
 'use strict';
@@ -171,7 +172,9 @@ const musicDigest = (page) => page.evaluate(() => {
 });
 
 test('the show starts on the music\'s opening seconds and the rest arrives as it plays, the same samples as a whole decode', async (browser, url) => {
-  const page = await browser.newPage();
+  // A profile of its own: no service worker or cache of the other tests' visits.
+  const context = await browser.createIncognitoBrowserContext();
+  const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
   // 400 kB/s: the music takes about 11 s to arrive, the opening seconds a fraction of that.
@@ -196,7 +199,7 @@ test('the show starts on the music\'s opening seconds and the rest arrives as it
   if (problems.length) throw new Error(`page errors: ${problems.join('; ')}`);
 
   // The samples: decoded in parts as they came, then the module's own whole decode of the file.
-  const again = await browser.newPage();
+  const again = await context.newPage();
   try {
     await again.goto(`${url}index.html?nosw`);
     await kit.waitForPage(again, () => window.salspura.musicWhole, 60000, 'the whole music decoded');
@@ -209,7 +212,43 @@ test('the show starts on the music\'s opening seconds and the rest arrives as it
       `${(atReady.total / 1048576).toFixed(1)} MB in ("${atReady.status}"); playing at ${early.time} ms before the rest came; ` +
       `${parts.frames} frames, the same as a whole decode`;
   } finally {
-    await again.close();
+    await context.close();
+  }
+});
+
+test('a seek while paused shows the new place and stays paused; the wasm is fetched once', async (browser, url) => {
+  const { server, stats, url: countedUrl } = await kit.serve(path.resolve(args.web));
+  try {
+    const { page, problems } = await openPage(browser, `${countedUrl}index.html?beat=${beat}&nosw`);
+    await kit.waitForPage(page, () => window.salspura.shownFrames >= 10, 60000, '10 frames');
+    await page.keyboard.press('Space');
+    await kit.waitForPage(page, () => window.salspura.paused, 3000, 'paused');
+    await sleep(200);
+    const paused = await page.evaluate(() => ({ ...window.salspura }));
+    await page.keyboard.press('Period');
+    await kit.waitForPage(page, (n) => window.salspura.shownFrames > n, 5000, 'the new place shown', paused.shownFrames);
+    const moved = await page.evaluate(() => ({ ...window.salspura }));
+    await sleep(800);
+    const still = await page.evaluate(() => ({ ...window.salspura, hud: document.getElementById('hud').textContent }));
+    await page.keyboard.press('Space');
+    await kit.waitForPage(page, (n) => window.salspura.shownFrames > n + 10, 10000, 'frames after resuming', still.shownFrames);
+    const resumed = await page.evaluate(() => window.salspura.musicTime);
+    await page.close();
+    if (problems.length) throw new Error(`page errors: ${problems.join('; ')}`);
+    if (moved.musicTime < paused.musicTime + 9000 || moved.musicTime > paused.musicTime + 11000)
+      throw new Error(`paused at ${paused.musicTime} ms, the seek on showed ${moved.musicTime} ms`);
+    if (!still.paused || still.shownFrames !== moved.shownFrames || still.musicTime !== moved.musicTime || !still.hud.includes('paused'))
+      throw new Error(`after the seek: paused ${still.paused}, ${still.shownFrames - moved.shownFrames} more frames, ` +
+        `music ${moved.musicTime} then ${still.musicTime} ms, line "${still.hud}"`);
+    if (resumed < moved.musicTime || resumed > moved.musicTime + 3000) throw new Error(`resumed at ${resumed} ms from ${moved.musicTime}`);
+    const wasm = Object.entries(stats.paths).filter(([p]) => /\.wasm$/.test(p));
+    const worker = stats.paths['/salspura-decode.js'] || 0;
+    if (!worker) throw new Error('no decoding worker was started');
+    if (wasm.length !== 1 || wasm[0][1] !== 1) throw new Error(`the wasm was fetched ${JSON.stringify(wasm)}`);
+    return `paused at ${paused.musicTime} ms, the seek showed ${moved.musicTime} ms and stayed; resumed at ${resumed} ms; ` +
+      `${wasm[0][0]} fetched once for the page and its worker`;
+  } finally {
+    server.close();
   }
 });
 
