@@ -33,10 +33,11 @@ for (const name of big) {
   files.sizes[name] = bytes.length;
 }
 
-// The icons the native build drew, under icons/.
+// The icons the native build drew from the show's emblem, under icons/: 192 and 512 pixels are
+// the ones browsers ask of an installable page, the small ones serve tabs and bookmarks.
 const icons = [];
 fs.mkdirSync(path.join(out, 'icons'), { recursive: true });
-for (const size of [32, 48, 64, 128, 256]) {
+for (const size of [32, 48, 64, 128, 192, 256, 512]) {
   const from = iconDir && path.join(iconDir, `${size}x${size}`, 'apps', 'salspura.png');
   if (from && fs.existsSync(from)) {
     fs.copyFileSync(from, path.join(out, 'icons', `icon-${size}.png`));

@@ -8,7 +8,8 @@
 // Start. Calm mode holds the dancers' full-screen flashes to three a second. On a slowed
 // connection Ready comes on the music's opening seconds and the rest arrives while the show
 // plays, decoded to the same samples as the whole file. A seek while paused shows the new place
-// and stays paused, and the wasm is fetched once for the page and its decoding worker.
+// and stays paused, and the wasm is fetched once for the page and its decoding worker. The
+// manifest names the 192 and 512 pixel icons an installable page needs.
 // Usage: node page_test.js --web BUILD-WEB --native SALSPURA --data DATA [--out DIR] [--only WORDS]
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium or no puppeteer-core: it says which).
 'use strict';
@@ -249,6 +250,32 @@ test('a seek while paused shows the new place and stays paused; the wasm is fetc
       `${wasm[0][0]} fetched once for the page and its worker`;
   } finally {
     server.close();
+  }
+});
+
+test('the web app manifest names 192 and 512 pixel icons, drawn by the build', async (browser, url, web) => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${url}index.html?nosw`);
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      return link ? (await fetch(link.href)).json() : null;
+    });
+    if (!manifest) throw new Error('the page links no manifest');
+    const found = [];
+    for (const size of [192, 512]) {
+      const icon = (manifest.icons || []).find((i) => i.sizes === `${size}x${size}` && i.type === 'image/png');
+      if (!icon) throw new Error(`the manifest names no ${size}x${size} PNG icon: ${JSON.stringify(manifest.icons)}`);
+      const png = kit.readPng(path.join(web, icon.src));
+      if (png.width !== size || png.height !== size) throw new Error(`${icon.src} is ${png.width}x${png.height}`);
+      // Drawn, not blank: opaque pixels in the middle, clear corners.
+      const alpha = (x, y) => png.rgba[(y * size + x) * 4 + 3];
+      if (alpha(size / 2, size / 2) !== 255 || alpha(0, 0) !== 0) throw new Error(`${icon.src} is not the round badge`);
+      found.push(icon.src);
+    }
+    return found.join(', ');
+  } finally {
+    await page.close();
   }
 });
 
