@@ -3,13 +3,13 @@
 // show's interleaved 16-bit frames and as two float channels for an AudioBuffer, so the page can
 // start the show on the opening seconds and its thread never holds still for the decode.
 // The module comes compiled from the page (it fetched and compiled the wasm once already).
-// In:  { init: { module, script } }, then { bytes } as they arrive, then { end: true }.
+// In:  { init: { module, script } }, { bytes } as they arrive (before or after init), then
+//      { end: true }.
 // Out: { first, frames, pcm, left, right } a part, { done: true, frames } at the end, or
 //      { error, damaged } (damaged: the file holds no music, rather than this browser failing).
 'use strict';
 const partFrames = 1 << 16;
 let module = null;
-let ready = null;
 const pending = [];
 let received = [];
 let receivedBytes = 0;
@@ -104,36 +104,37 @@ function take(bytes) {
   decodeSome();
 }
 
-self.onmessage = async (event) => {
-  const message = event.data;
-  if (message.init) {
-    ready = (async () => {
-      try {
-        importScripts(message.init.script);
-        module = await createSalspura({
-          instantiateWasm: (imports, receive) => {
-            WebAssembly.instantiate(message.init.module, imports).then((instance) => receive(instance, message.init.module));
-            return {};
-          },
-          salspuraNotice: (text) => { notice = text; },
-          print: () => {},
-          printErr: () => {},
-        });
-      } catch (e) {
-        fail(`the music could not be decoded here (${e.message || e})`, false);
-      }
-    })();
-    return;
-  }
-  pending.push(message);
-  if (pending.length > 1) return;
-  await ready;
-  // In arrival order, even the ones that came while the module was starting.
-  while (pending.length) {
-    const next = pending[0];
-    if (!module) return;
+// Bytes may come before the module: they wait, in order, until it is there.
+function drain() {
+  while (module && pending.length) {
+    const next = pending.shift();
     if (next.end) ended = true;
     take(next.bytes);
-    pending.shift();
   }
+}
+
+self.onmessage = (event) => {
+  const message = event.data;
+  if (!message.init) {
+    pending.push(message);
+    drain();
+    return;
+  }
+  (async () => {
+    try {
+      importScripts(message.init.script);
+      module = await createSalspura({
+        instantiateWasm: (imports, receive) => {
+          WebAssembly.instantiate(message.init.module, imports).then((instance) => receive(instance, message.init.module));
+          return {};
+        },
+        salspuraNotice: (text) => { notice = text; },
+        print: () => {},
+        printErr: () => {},
+      });
+      drain();
+    } catch (e) {
+      fail(`the music could not be decoded here (${e.message || e})`, false);
+    }
+  })();
 };

@@ -321,7 +321,7 @@
   }
 
   let lastDecoding = null;
-  function decodeAsItComes(name) {
+  function decodeAsItComes(name, compiled) {
     let worker;
     try {
       worker = new Worker(urlOf('salspura-decode.js'));
@@ -344,8 +344,9 @@
         say(`The music stopped loading: ${error.message}`, true);
       }
     };
-    worker.onmessage = (e) => {
-      const m = e.data;
+    // In order, once the page's own module is there to take the parts.
+    worker.onmessage = (e) => { compiled.then(() => took(e.data), () => {}); };
+    const took = (m) => {
       if (m.error) {
         failed(Object.assign(new Error(m.damaged ? `${name}: ${m.error}` : m.error), { file: name, damaged: m.damaged }));
         return;
@@ -371,7 +372,8 @@
       if (enoughMusic(d)) d.resolve();
     };
     worker.onerror = (e) => failed(new Error('the decoding worker failed: ' + (e.message || 'no reason given')));
-    worker.postMessage({ init: { module: wasmModule, script: urlOf('salspura.js') } });
+    compiled.then(() => worker.postMessage({ init: { module: wasmModule, script: urlOf('salspura.js') } }),
+      (e) => failed(e));
     d.part = (bytes, size) => {
       d.received += bytes.length;
       if (size > 0) d.size = size;
@@ -381,6 +383,23 @@
     d.end = () => worker.postMessage({ end: true });
     d.fail = failed;
     return d;
+  }
+
+  // The pictures: the build's bundle of them split by the sizes it lists, or else one by one (a
+  // bundle that is missing or cut short is no reason to stop: the files themselves say which).
+  async function fetchPictures(names, into) {
+    const bundle = files.bundle;
+    if (bundle && names.every((n) => bundle.files.some(([name]) => name === n))) {
+      try {
+        const bytes = await fetchCounted(bundle.name);
+        let at = 0;
+        for (const [name, size] of bundle.files) { into.set(name, bytes.subarray(at, at + size)); at += size; }
+        return;
+      } catch (e) {
+        page.loadedBytes = Math.max(0, page.loadedBytes - (files.sizes[bundle.name] || 0));
+      }
+    }
+    await Promise.all(names.map(async (name) => into.set(name, await fetchCounted(name))));
   }
 
   let loading = null;
@@ -401,30 +420,48 @@
     }
     say('Loading the show...');
     await readFileList();
-    if (!wasmModule) wasmModule = await compileWasm();
-    if (!module) {
-      module = await createSalspura(moduleOptions(Object.assign({ instantiateWasm: instantiate }, callbacks)));
-      // For the page's tests; not enumerable, so the page's state still prints short.
-      Object.defineProperty(page, 'module', { value: module });
+    // The wasm compiles while the data comes: what the build listed is fetched at once, and the
+    // pictures in one bundle when the build made one.
+    const compiled = (async () => {
+      if (!wasmModule) wasmModule = await compileWasm();
+      if (!module) {
+        module = await createSalspura(moduleOptions(Object.assign({ instantiateWasm: instantiate }, callbacks)));
+        // For the page's tests; not enumerable, so the page's state still prints short.
+        Object.defineProperty(page, 'module', { value: module });
+      }
+      return module;
+    })();
+    compiled.catch(() => {});
+    const listed = Object.keys(files.sizes).filter((n) => n.startsWith('data/'));
+    let musicName = listed.find((n) => n.endsWith('.mp3'));
+    if (!musicName) {
+      await compiled;
+      musicName = 'data/' + module.UTF8ToString(module._salspura_data_files()).split('\n').find((n) => n.endsWith('.mp3'));
     }
-    const names = module.UTF8ToString(module._salspura_data_files()).split('\n').filter((n) => n)
-      .map((n) => 'data/' + n);
-    page.totalBytes = names.reduce((sum, n) => sum + (files.sizes[n] || 0), 0);
-    const musicName = names.find((n) => n.endsWith('.mp3'));
+    page.totalBytes = listed.reduce((sum, n) => sum + files.sizes[n], 0);
     // The font is compiled in; the pictures and music go to the module's /data.
+    const fetched = new Map();
     const write = (name, bytes) => {
       const path = '/' + name;
       module.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       module.FS.writeFile(path, bytes);
     };
-    let decoding = recorderClock ? null : decodeAsItComes(musicName);
-    const music = fetchCounted(musicName, decoding ? (bytes, size) => decoding.part(bytes, size) : null).then((bytes) => {
+    let decoding = recorderClock ? null : decodeAsItComes(musicName, compiled);
+    const music = fetchCounted(musicName, decoding ? (bytes, size) => decoding.part(bytes, size) : null).then(async (bytes) => {
+      await compiled;
       write(musicName, bytes);
       if (decoding) decoding.end();
       return bytes;
     });
     music.catch((e) => { if (decoding && !decoding.failure) decoding.fail(e); });
-    await Promise.all(names.filter((n) => n !== musicName).map(async (name) => write(name, await fetchCounted(name))));
+    const early = fetchPictures(listed.filter((n) => n !== musicName), fetched);
+    early.catch(() => {});
+    await compiled;
+    await early;
+    const names = module.UTF8ToString(module._salspura_data_files()).split('\n').filter((n) => n)
+      .map((n) => 'data/' + n).filter((n) => n !== musicName);
+    await Promise.all(names.filter((n) => !fetched.has(n)).map(async (name) => fetched.set(name, await fetchCounted(name))));
+    for (const name of names) write(name, fetched.get(name));
     if (decoding) {
       try {
         await decoding.enough;

@@ -426,6 +426,8 @@ test('a missing file is named, with a Retry, before Start; Retry loads it once i
   const stem = gone.replace(/\.raw$/, '');
   const removed = fs.readdirSync(path.join(dir, 'data')).filter((n) => n === gone || (n.startsWith(stem + '.') && /\.[0-9a-f]{10}\.raw$/.test(n)));
   for (const n of removed) fs.rmSync(path.join(dir, 'data', n));
+  // Without the pictures' bundle, so the page fetches them one by one and meets the missing one.
+  for (const n of fs.readdirSync(dir).filter((n) => /^pictures\./.test(n))) fs.rmSync(path.join(dir, n));
   const { server, url: missingUrl } = await kit.serve(dir);
   const page = await browser.newPage();
   try {
