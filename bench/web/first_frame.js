@@ -2,7 +2,7 @@
 // figures Lighthouse reports, where Lighthouse itself cannot run): first contentful paint, the
 // largest one, layout shift, total blocking time (long tasks past 50 ms, from navigation to the
 // first frame), the time to Ready and to the show's first frame (Start pressed as soon as it
-// is offered), and the bytes transferred until then. Two visitors: a phone (390x844, pixel
+// is offered), and the bytes transferred until then. TASKS=1 lists the long tasks of each run. Two visitors: a phone (390x844, pixel
 // ratio 3, touch, "Fast 3G" and a CPU four times slower) and a laptop (1366x768, 10 Mbit/s
 // with 40 ms round trips, CPU as is). Served as a static host set up by the README would
 // serve it (precompressed copies, long-lived hashed names), each run in a fresh profile.
@@ -66,7 +66,7 @@ async function visit(puppeteer, browser, url, visitor) {
     for (const e of performance.getEntriesByType('resource')) if (e.responseEnd <= s.firstFrameAt) bytes += e.transferSize;
     return { fcp, lcp: window.benchFigures.lcp, cls: window.benchFigures.cls, tbt, ready: s.loadedAt,
       first: s.firstFrameAt, startToFrame: s.firstFrameAt - s.startClickedAt, bytes,
-      musicMs: s.musicDecodedMs || 0, whole: !!s.musicWhole };
+      musicMs: s.musicDecodedMs || 0, whole: !!s.musicWhole, tasks: window.benchFigures.longTasks.map(([a, b]) => `${a.toFixed(0)}+${b.toFixed(0)}`).join(" "), clicked: s.startClickedAt };
   });
   await context.close();
   return figures;
@@ -87,10 +87,15 @@ async function visit(puppeteer, browser, url, visitor) {
         console.log(`${name} run ${r + 1}: FCP ${f.fcp.toFixed(0)} ms, LCP ${f.lcp.toFixed(0)} ms, CLS ${f.cls.toFixed(3)}, ` +
           `TBT ${f.tbt.toFixed(0)} ms, ready ${f.ready.toFixed(0)} ms (music decoded ${(f.musicMs / 1000).toFixed(1)} s${f.whole ? ', whole' : ''}), ` +
           `first frame ${f.first.toFixed(0)} ms (${f.startToFrame.toFixed(0)} ms after Start), ${(f.bytes / 1024).toFixed(0)} KiB transferred`);
+        if (process.env.TASKS) console.log(`  clicked ${f.clicked.toFixed(0)}; long tasks ${f.tasks}`);
       }
+      // The harness's tap comes late on a throttled page (its polling and input are slowed
+      // too): a visitor who taps as Start appears sees the first frame at ready + start to frame.
+      for (const f of all) f.atOnce = f.ready + f.startToFrame;
       const m = (key) => median(all.map((f) => f[key]));
       console.log(`${name} median of ${runs}: FCP ${m('fcp').toFixed(0)} ms, LCP ${m('lcp').toFixed(0)} ms, CLS ${m('cls').toFixed(3)}, ` +
-        `TBT ${m('tbt').toFixed(0)} ms, ready ${m('ready').toFixed(0)} ms, first frame ${m('first').toFixed(0)} ms, ` +
+        `TBT ${m('tbt').toFixed(0)} ms, ready ${m('ready').toFixed(0)} ms, start to frame ${m('startToFrame').toFixed(0)} ms, ` +
+        `first frame ${m('atOnce').toFixed(0)} ms with Start tapped at once (${m('first').toFixed(0)} ms as tapped here), ` +
         `${(m('bytes') / 1024).toFixed(0)} KiB transferred by then`);
     }
   } finally {
