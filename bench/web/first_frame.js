@@ -50,6 +50,13 @@ async function visit(puppeteer, browser, url, visitor) {
   await page.emulateNetworkConditions(network);
   await page.emulateCPUThrottling(visitor.cpu);
   await page.evaluateOnNewDocument(observe);
+  // Bytes off the wire as DevTools counts them (the page's own resource timing leaves some out
+  // under throttling), until the first frame.
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Network.enable');
+  let wire = 0;
+  cdp.on('Network.dataReceived', (e) => { wire += e.encodedDataLength; });
+  cdp.on('Network.responseReceived', (e) => { wire += e.response.encodedDataLength || 0; });
   await page.goto(`${url}index.html`);
   await kit.waitForPage(page, () => window.salspura.state === 'ready', 600000, 'ready');
   if (visitor.viewport.hasTouch) await page.tap('#start');
@@ -68,6 +75,7 @@ async function visit(puppeteer, browser, url, visitor) {
       first: s.firstFrameAt, startToFrame: s.firstFrameAt - s.startClickedAt, bytes,
       musicMs: s.musicDecodedMs || 0, whole: !!s.musicWhole, tasks: window.benchFigures.longTasks.map(([a, b]) => `${a.toFixed(0)}+${b.toFixed(0)}`).join(" "), clicked: s.startClickedAt };
   });
+  figures.bytes = wire;
   await context.close();
   return figures;
 }
