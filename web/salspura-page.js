@@ -573,6 +573,7 @@
     canvas.style.height = height / ratio + 'px';
     canvas.style.left = left / ratio + 'px';
     canvas.style.top = top / ratio + 'px';
+    canvas.style.visibility = 'visible';
   }
   // A move to a screen with another pixel ratio fires no resize: watch the ratio itself.
   function watchRatio() {

@@ -37,6 +37,12 @@ function observe() {
       .observe({ type: 'largest-contentful-paint', buffered: true });
     new PerformanceObserver((list) => { for (const e of list.getEntries()) if (!e.hadRecentInput) f.cls += e.value; })
       .observe({ type: 'layout-shift', buffered: true });
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) {
+        const nodes = (e.sources || []).map((x) => (x.node && (x.node.id || x.node.nodeName)) || '?').join('/');
+        f.shifts = (f.shifts || '') + ` ${e.startTime.toFixed(0)}:${e.value.toFixed(3)}:${nodes}`;
+      }
+    }).observe({ type: 'layout-shift', buffered: true });
     new PerformanceObserver((list) => { for (const e of list.getEntries()) f.longTasks.push([e.startTime, e.duration]); })
       .observe({ type: 'longtask', buffered: true });
   } catch (e) { /* an older browser: those figures stay 0 */ }
@@ -73,7 +79,7 @@ async function visit(puppeteer, browser, url, visitor) {
     for (const e of performance.getEntriesByType('resource')) if (e.responseEnd <= s.firstFrameAt) bytes += e.transferSize;
     return { fcp, lcp: window.benchFigures.lcp, cls: window.benchFigures.cls, tbt, ready: s.loadedAt,
       first: s.firstFrameAt, startToFrame: s.firstFrameAt - s.startClickedAt, bytes,
-      musicMs: s.musicDecodedMs || 0, whole: !!s.musicWhole, tasks: window.benchFigures.longTasks.map(([a, b]) => `${a.toFixed(0)}+${b.toFixed(0)}`).join(" "), clicked: s.startClickedAt };
+      musicMs: s.musicDecodedMs || 0, whole: !!s.musicWhole, tasks: window.benchFigures.longTasks.map(([a, b]) => `${a.toFixed(0)}+${b.toFixed(0)}`).join(" "), clicked: s.startClickedAt, shifts: window.benchFigures.shifts || '' };
   });
   figures.bytes = wire;
   await context.close();
@@ -95,7 +101,7 @@ async function visit(puppeteer, browser, url, visitor) {
         console.log(`${name} run ${r + 1}: FCP ${f.fcp.toFixed(0)} ms, LCP ${f.lcp.toFixed(0)} ms, CLS ${f.cls.toFixed(3)}, ` +
           `TBT ${f.tbt.toFixed(0)} ms, ready ${f.ready.toFixed(0)} ms (music decoded ${(f.musicMs / 1000).toFixed(1)} s${f.whole ? ', whole' : ''}), ` +
           `first frame ${f.first.toFixed(0)} ms (${f.startToFrame.toFixed(0)} ms after Start), ${(f.bytes / 1024).toFixed(0)} KiB transferred`);
-        if (process.env.TASKS) console.log(`  clicked ${f.clicked.toFixed(0)}; long tasks ${f.tasks}`);
+        if (process.env.TASKS) console.log(`  clicked ${f.clicked.toFixed(0)}; long tasks ${f.tasks}; shifts${f.shifts}`);
       }
       // The harness's tap comes late on a throttled page (its polling and input are slowed
       // too): a visitor who taps as Start appears sees the first frame at ready + start to frame.
