@@ -37,7 +37,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # of the same source package is taken, and said so. When neither can be fetched the web build
 # cannot be made here: web.sh exits with 77 and leaves the reason in OUT/unavailable.txt, which
 # the web tests read to report themselves skipped rather than failed.
-source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
+. "$root/scripts/lib/debian-sources.sh"
 binaries=(libmpg123-0 "$(dpkg-query -W -f='${Package}\n' 'libkissfft-float*' 2>/dev/null | head -n1)")
 unavailable() {
   rm -f "$out/salspura-record.js" "$out/salspura.js" "$out/salspura.wasm"
@@ -50,61 +50,7 @@ mkdir -p "$deps"
 have_sources() { ls -d "$deps"/mpg123-*/ "$deps"/kissfft-*/ >/dev/null 2>&1; }
 if ! have_sources; then
   step "fetching the Debian sources of libmpg123 and kissfft into $deps"
-  apt_dir=$deps/apt
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] && sed 's/^Types: deb$/Types: deb deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list.d/main.list"
-  fi
-  apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-            -o "Dir::State::Lists=$apt_dir/lists")
-  # Lists younger than a day are kept: a second fetch in a row needs no new download.
-  if [ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/dev/null | head -n1)" ]; then
-    apt-get "${apt_opts[@]}" update >>"$log" 2>&1 ||
-      unavailable "apt-get update with deb-src entries failed (no network or no mirror?); see $log"
-  fi
-  # The release's own suite (bookworm, not bookworm-security or bookworm-updates).
-  release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
-  release=${release:-bookworm}
-  release_version() {
-    apt-cache "${apt_opts[@]}" madison "$1" 2>>"$log" |
-      awk -F'|' -v r=" $release/" '$3 ~ r && $3 ~ / Sources$/ { gsub(/ /, "", $2); print $2; exit }'
-  }
-  # apt-get source names the .dsc after the version without its epoch. A fetch counts when the
-  # .dsc and every file it lists arrived (the signature may be missing: the checksums still hold).
-  fetch() {
-    local dsc=$deps/$1_${2#*:}.dsc
-    (cd "$deps" && apt-get "${apt_opts[@]}" source --download-only "$1=$2" >>"$log" 2>&1) || true
-    [ -f "$dsc" ] || return 1
-    local f
-    for f in $(awk '/^Files:/ { on = 1; next } /^[^ ]/ { on = 0 } on && $3 !~ /\.asc$/ { print $3 }' "$dsc"); do
-      [ -f "$deps/$f" ] || { echo "web: $dsc lists $f, which did not arrive" >>"$log"; rm -f "$dsc"; return 1; }
-    done
-    chosen+=("$dsc")
-  }
-  chosen=()
-  : >"$deps/versions.txt"
-  for binary in "${binaries[@]}"; do
-    [ -n "$binary" ] || unavailable "no libkissfft-float package is installed; run scripts/setup.sh test"
-    pkgver=$(source_of "$binary") || unavailable "$binary is not installed; run scripts/setup.sh test"
-    name=${pkgver%%=*} installed=${pkgver#*=}
-    if fetch "$name" "$installed"; then
-      echo "$name $installed (installed)" >>"$deps/versions.txt"
-      continue
-    fi
-    fallback=$(release_version "$name")
-    if [ -n "$fallback" ] && [ "$fallback" != "$installed" ] && fetch "$name" "$fallback"; then
-      step "$name: the installed $installed has no reachable source; using $release's $fallback"
-      echo "$name $fallback ($release, installed: $installed)" >>"$deps/versions.txt"
-      continue
-    fi
-    unavailable "the Debian source of $name can be fetched neither for the installed $installed nor for $release's ${fallback:-(none listed)}"
-  done
-  for dsc in "${chosen[@]}"; do
-    (cd "$deps" && dpkg-source --no-check -x "$(basename "$dsc")" >>"$log" 2>&1) || fail "unpacking $dsc"
-  done
+  debian_sources "$deps" "$log" "${binaries[@]}" || unavailable "$debian_sources_error"
   have_sources || fail "fetching the sources"
 fi
 rm -f "$out/unavailable.txt"

@@ -10,7 +10,7 @@
 # dpkg-dev, patch, zip (and wine to run the result).
 # Usage: scripts/windows.sh [OUT]   (OUT defaults to build-windows in the source folder;
 # WINDOWS_DATA=DIR takes the pictures and music from DIR instead of build/data; WINDOWS_JOBS=N
-# compiles N at a time)
+# compiles N at a time; WINDOWS_SOURCES_ONLY=1 fetches and unpacks the sources and stops)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$root/build-windows}" && cd "${1:-$root/build-windows}" && pwd)
@@ -28,42 +28,26 @@ for tool in x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix dpkg-sourc
   command -v "$tool" >/dev/null || { echo "windows: $tool is missing; run scripts/setup.sh test" >&2; exit 1; }
 done
 
-# The sources of the very versions the native program links, so both decode the same way. When a
-# mirror no longer holds that version, the release's own (main suite) version is taken instead.
-source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
-source_name() { dpkg-query -W -f='${source:Package}' "$1"; }
-libs=(libsdl2-2.0-0 libmpg123-0 "$(dpkg-query -W -f='${Package}\n' 'libkissfft-float*' | head -n1)" libpng16-16 zlib1g)
+# The sources of the very versions the native program links, so both decode the same way; where
+# the installed version's source is not reachable, the release's version of it (listed in
+# deps/versions.txt). When neither can be fetched the Windows build cannot be made here: exit 77
+# with the reason, which the Windows checks report as skipped.
+. "$root/scripts/lib/debian-sources.sh"
+libs=(libsdl2-2.0-0 libmpg123-0 "$(dpkg-query -W -f='${Package}\n' 'libkissfft-float*' 2>/dev/null | head -n1)" libpng16-16 zlib1g)
 have_all() { ls -d "$deps"/libsdl2-*/ "$deps"/mpg123-*/ "$deps"/kissfft-*/ "$deps"/libpng1.6-*/ "$deps"/zlib-*/ >/dev/null 2>&1; }
 mkdir -p "$deps"
 if ! have_all; then
   step "fetching the Debian sources of SDL2, libmpg123, kissfft, libpng and zlib into $deps"
-  apt_dir=$deps/apt
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] && sed 's/^Types: deb$/Types: deb deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list.d/main.list"
+  if ! debian_sources "$deps" "$log" "${libs[@]}"; then
+    echo "windows: $debian_sources_error" >&2
+    echo "windows: the Windows build cannot be made on this machine (exit 77: its checks skip)" >&2
+    exit 77
   fi
-  apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-            -o "Dir::State::Lists=$apt_dir/lists")
-  apt-get "${apt_opts[@]}" update >>"$log" 2>&1 || fail "apt-get update (private source lists)"
-  for lib in "${libs[@]}"; do
-    name=$(source_name "$lib")
-    # The signatures (.asc) may be missing on a mirror, which apt reports as a failure; the
-    # checksums in the .dsc still hold, so what counts is whether the .dsc and its files came.
-    (cd "$deps" && apt-get "${apt_opts[@]}" source --download-only "$(source_of "$lib")" >>"$log" 2>&1) || true
-    if ! ls "$deps/${name}"_*.dsc >/dev/null 2>&1; then
-      step "$(source_of "$lib") is not on the mirror; taking the release's $name instead"
-      (cd "$deps" && apt-get "${apt_opts[@]}" source --download-only "$name/bookworm" >>"$log" 2>&1) || true
-      ls "$deps/${name}"_*.dsc >/dev/null 2>&1 || fail "fetching the source of $lib"
-    fi
-  done
-  for dsc in "$deps"/*.dsc; do
-    (cd "$deps" && dpkg-source --no-check -x "$(basename "$dsc")" >>"$log" 2>&1) || fail "unpacking $dsc"
-  done
   have_all || fail "fetching the sources"
 fi
+[ -f "$deps/versions.txt" ] && step "sources: $(paste -sd ';' "$deps/versions.txt" | sed 's/;/; /g')"
+# WINDOWS_SOURCES_ONLY=1 stops here.
+if [ -n "${WINDOWS_SOURCES_ONLY:-}" ]; then exit 0; fi
 step "sources ready"
 
 # ccache serves the cross compiler as it serves the native one.

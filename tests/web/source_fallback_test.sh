@@ -52,8 +52,7 @@ if [ $status -eq 77 ] && grep -q 'apt-get update' "$scratch/out/unavailable.txt"
 fi
 [ $status -eq 0 ] || fail "web.sh exited $status with a fallback version available"
 # The release's version is whatever its latest point release carries.
-used=$(sed -n "s/^web: mpg123: the installed $drifted has no reachable source; using [a-z]*'s \([^ ]*\)$/\1/p" \
-         "$scratch/stdout")
+used=$(sed -n "s/^web: sources: .*mpg123 \([^ ]*\) ([a-z]*, installed: $drifted).*/\1/p" "$scratch/stdout")
 [ -n "$used" ] && [ "$used" != "$drifted" ] || fail "web.sh did not say which version it used"
 grep -qF "mpg123 $used (" "$scratch/out/deps/versions.txt" && grep -qF "installed: $drifted)" "$scratch/out/deps/versions.txt" ||
   fail "deps/versions.txt does not record the fallback"

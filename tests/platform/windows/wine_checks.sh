@@ -7,7 +7,8 @@
 #   console   the console port inside tmux: answers the question, draws a frame, quits on Esc
 #   window    the window under Xvfb: the question box, then a frame (screenshots kept in OUT)
 # Usage: wine_checks.sh CHECK SOURCE_DIR OUT NATIVE_PROGRAM DATA_DIR
-# Exits 77 (skipped) with the reason when MinGW-w64 or Wine is not installed.
+# Exits 77 (skipped) with the reason when MinGW-w64 or Wine is not installed, or when the
+# libraries' sources cannot be fetched (the build leaves OUT/unavailable.txt for the others).
 set -euo pipefail
 check=$1 root=$2 out=$3 native=$4 data=$5
 for tool in x86_64-w64-mingw32-g++-posix wine; do
@@ -22,11 +23,26 @@ export WINEDEBUG=-all WINEPREFIX=$out/wineprefix
 cleanup() { rm -rf "$scratch"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-need_exe() { [ -f "$exe" ] || fail "$exe is missing (the build check makes it)"; }
+need_exe() {
+  if [ -f "$out/unavailable.txt" ]; then
+    echo "skipped: the Windows build could not be made here: $(cat "$out/unavailable.txt")"
+    exit 77
+  fi
+  [ -f "$exe" ] || fail "$exe is missing (the build check makes it)"
+}
 
 case $check in
 build)
-  "$root/scripts/windows.sh" "$out"
+  rm -f "$out/unavailable.txt"
+  mkdir -p "$out"
+  status=0
+  "$root/scripts/windows.sh" "$out" 2>"$scratch/err" || status=$?
+  cat "$scratch/err" >&2
+  if [ $status -eq 77 ]; then
+    grep -v 'exit 77' "$scratch/err" | sed 's/^windows: //' >"$out/unavailable.txt"
+    exit 77
+  fi
+  [ $status -eq 0 ] || fail "scripts/windows.sh failed ($status)"
   ls "$out"/salspura-*-windows-x64.zip >/dev/null || fail "no zip"
   unzip -l "$out"/salspura-*-windows-x64.zip | grep -q 'salspura.exe' || fail "the zip holds no salspura.exe"
   ;;
