@@ -305,6 +305,7 @@ bool Mp3Decoder::openMemory(const unsigned char* data, size_t size, std::string*
             mpg123_getformat(handle, &rate, &channels, &encoding) == MPG123_OK && rate == kRate &&
             channels == MPG123_STEREO && encoding == MPG123_ENC_SIGNED_16) {
             ended = false;
+            fromMemory = true;
             return true;
         }
         close();
@@ -314,8 +315,15 @@ bool Mp3Decoder::openMemory(const unsigned char* data, size_t size, std::string*
     return false;
 }
 
+bool Mp3Decoder::feed(const unsigned char* data, size_t size) {
+    if (handle == nullptr || !fromMemory) return false;
+    hungry = false;
+    return size == 0 || mpg123_feed(handle, data, size) == MPG123_OK;
+}
+
 int64_t Mp3Decoder::decode(int16_t* out, int64_t maxFrames) {
     if (handle == nullptr || ended || maxFrames <= 0) return 0;
+    hungry = false;
     const size_t wanted = static_cast<size_t>(maxFrames) * 4;
     size_t got = 0;
     while (got == 0) {
@@ -329,6 +337,11 @@ int64_t Mp3Decoder::decode(int16_t* out, int64_t maxFrames) {
             int encoding = 0;
             mpg123_getformat(handle, &rate, &channels, &encoding);
             if (rate == kRate && channels == MPG123_STEREO && encoding == MPG123_ENC_SIGNED_16) continue;
+        }
+        // Bytes in memory that ran out: more may be fed, and decoding goes on from here.
+        if (result == MPG123_NEED_MORE && fromMemory) {
+            hungry = true;
+            break;
         }
         // The end of the data, or data that no longer decodes: the stream ends here.
         ended = true;
@@ -351,4 +364,6 @@ void Mp3Decoder::close() {
     reader.reset();
     announced = -1;
     ended = true;
+    fromMemory = false;
+    hungry = false;
 }

@@ -33,6 +33,12 @@ public:
     bool open(const std::string& path, std::string* why);
     // The same from bytes in memory (fed to the decoder whole; they need not outlive the call).
     bool openMemory(const unsigned char* data, size_t size, std::string* why);
+    // More bytes after those given to openMemory: a file that arrives in parts (the page's
+    // download) decodes as it comes. False when nothing is open from memory.
+    bool feed(const unsigned char* data, size_t size);
+    // True when the last decode() stopped because the bytes given so far ran out, rather than
+    // at the end of the music or at bytes that no longer decode.
+    bool wantsMore() const { return hungry; }
     // Frames the file announces (Info tag, else an estimate from the bit rate); -1 when unknown.
     int64_t announcedFrames() const { return announced; }
     // Decodes up to maxFrames interleaved frames into out; 0 at the end of the data (also
@@ -51,4 +57,6 @@ private:
     mpg123_handle_struct* handle = nullptr;
     int64_t announced = -1;
     bool ended = true;
+    bool fromMemory = false;
+    bool hungry = false;
 };

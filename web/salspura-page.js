@@ -47,51 +47,106 @@
   // The native viewer's seeks, as the module numbers them.
   const Seek = { next: 1, sceneStart: 2, on: 3, back: 4, restart: 5 };
 
-  // The whole music in one AudioBuffer; the heard time is the context's less its output latency.
+  // The music as AudioBuffers, one a part as the worker decodes it (or one for the whole), played
+  // by sources scheduled back to back; the heard time is the context's less its output latency.
+  // Where the parts run out before the music does, the heard time holds there until more come.
+  const rate = 44100;
   const sound = {
-    context: null, buffer: null, source: null, gain: null,
-    startMs: 0, startedAt: 0, startedPerf: null,
+    context: null, parts: [], frames: 0, whole: false, sources: [], gain: null, playing: false,
+    startMs: 0, startedAt: 0, startedPerf: null, firstFrame: 0, starved: false,
     // A pause holds the heard time; the page's own clock leaves paused time out.
     paused: false, frozenMs: 0, pausedPerf: 0, pausedPerfAt: 0, resuming: false,
     level: 1, muted: false,
-    // 0: no sound; 1: a new buffer for the module to fill; 2: the buffer holds the music already.
-    begin(frames, rate) {
+    // For the module's whole decode (recorder clock, or no worker): 0 no sound; 1 a new buffer
+    // (this.buffer) for the module to fill; 2 the parts hold these samples already.
+    begin(frames, sampleRate) {
       if (!this.context) return 0;
-      if (this.buffer && this.buffer.length === frames && this.buffer.sampleRate === rate) return 2;
-      this.buffer = this.context.createBuffer(2, frames, rate);
+      if (this.whole && this.frames === frames) return 2;
+      this.buffer = this.context.createBuffer(2, frames, sampleRate);
+      this.parts = [{ first: 0, buffer: this.buffer }];
+      this.frames = frames;
+      this.whole = true;
       return 1;
+    },
+    // A part from the worker, in order; scheduled at once when the music plays.
+    addPart(first, left, right) {
+      if (first === 0) { this.parts = []; this.whole = false; }
+      this.frames = first + left.length;
+      if (!window.AudioBuffer) return;
+      let buffer;
+      try {
+        buffer = new AudioBuffer({ length: left.length, numberOfChannels: 2, sampleRate: rate });
+        buffer.copyToChannel(left, 0);
+        buffer.copyToChannel(right, 1);
+      } catch (e) { return; }
+      const part = { first, buffer };
+      this.parts.push(part);
+      if (this.starved && !this.paused) this.start(this.startMs);
+      else if (this.playing) this.schedule(part);
+    },
+    finish() { this.whole = true; if (this.starved && !this.paused) this.start(this.startMs); },
+    schedule(part) {
+      const end = part.first + part.buffer.length;
+      if (end <= this.firstFrame) return;
+      const source = this.context.createBufferSource();
+      source.buffer = part.buffer;
+      source.connect(this.gain);
+      const when = this.startedAt + (part.first - this.firstFrame) / rate;
+      if (part.first <= this.firstFrame) source.start(this.startedAt, (this.firstFrame - part.first) / rate);
+      else if (when >= this.context.currentTime) source.start(when);
+      else { this.stall((1000 * part.first) / rate); this.start(this.startMs); return; }
+      source.onended = () => { const i = this.sources.indexOf(source); if (i >= 0) this.sources.splice(i, 1); };
+      this.sources.push(source);
     },
     start(ms) {
       this.stop();
       this.startMs = ms;
       this.startedPerf = performance.now();
       this.pausedPerf = 0;
-      if (this.paused) {
-        this.paused = false;
-        if (this.context) this.context.resume();
+      this.starved = false;
+      this.paused = false;
+      if (this.context && this.context.state !== 'running') {
+        this.resuming = true;
+        this.context.resume().then(() => { this.resuming = false; });
       }
-      if (!this.buffer || !this.context) return;
+      if (!this.context || !this.parts.length) return;
       this.gain = this.gain || this.context.createGain();
       this.gain.connect(this.context.destination);
       this.applyGain();
-      this.source = this.context.createBufferSource();
-      this.source.buffer = this.buffer;
-      this.source.connect(this.gain);
-      this.startedAt = this.context.currentTime;
-      this.source.start(this.startedAt, ms / 1000);
+      // On a whole sample of the context's clock, so the parts meet without a gap.
+      this.startedAt = Math.ceil(this.context.currentTime * rate) / rate;
+      this.firstFrame = Math.round((ms * rate) / 1000);
+      this.playing = true;
+      for (const part of this.parts) this.schedule(part);
+    },
+    // The parts ran out: the sound stops, and the heard time holds at the last decoded frame.
+    stall(at) {
+      this.stop();
+      this.startMs = at;
+      this.starved = true;
     },
     heardMs() {
       if (this.startedPerf === null) return 0;
-      // Without sound, or with a context the browser keeps suspended, the page's clock runs.
       if (this.paused) return this.frozenMs;
-      if (!this.source || (this.context.state !== 'running' && !this.resuming))
-        return this.startMs + (performance.now() - this.startedPerf - this.pausedPerf);
-      const latency = this.context.outputLatency || this.context.baseLatency || 0;
-      return this.startMs + Math.max(0, this.context.currentTime - this.startedAt - latency) * 1000;
+      if (this.starved) return this.startMs;
+      let ms;
+      // Without sound, or with a context the browser keeps suspended, the page's clock runs.
+      if (!this.playing || (this.context.state !== 'running' && !this.resuming)) {
+        ms = this.startMs + (performance.now() - this.startedPerf - this.pausedPerf);
+      } else {
+        const latency = this.context.outputLatency || this.context.baseLatency || 0;
+        ms = this.startMs + Math.max(0, this.context.currentTime - this.startedAt - latency) * 1000;
+      }
+      if (!this.whole && ms > (1000 * this.frames) / rate) {
+        this.stall((1000 * this.frames) / rate);
+        return this.startMs;
+      }
+      return ms;
     },
     stop() {
-      if (this.source) { try { this.source.stop(); } catch (e) { /* not started */ } }
-      this.source = null;
+      for (const source of this.sources) { try { source.stop(); } catch (e) { /* not started */ } }
+      this.sources = [];
+      this.playing = false;
     },
     volume(v) { this.showLevel = v; this.applyGain(); },
     showLevel: 1,
@@ -106,7 +161,9 @@
       } else {
         this.pausedPerf += performance.now() - this.pausedPerfAt;
         this.paused = false;
-        if (this.context && this.source) {
+        if (this.starved) {
+          if (this.frames > Math.round((this.startMs * rate) / 1000) || this.whole) this.start(this.startMs);
+        } else if (this.context && this.playing) {
           // The context's clock stood still while suspended; it goes on from there once resumed.
           this.resuming = true;
           this.context.resume().then(() => { this.resuming = false; });
@@ -169,9 +226,10 @@
     } catch (e) { /* a build without the list: the plain names */ }
   }
 
-  // Fetches url as a stream, counting bytes into the progress bar; checks the length the build
-  // wrote down, so a cut-off file is named before Start.
-  async function fetchCounted(name) {
+  // Fetches a file as a stream, counting bytes into the progress bar and handing each part to
+  // onPart as it comes; checks the length the build wrote down (or the server says), so a
+  // cut-off file is named.
+  async function fetchCounted(name, onPart = null) {
     let response;
     try {
       response = await fetch(urlOf(name));
@@ -179,24 +237,31 @@
       throw Object.assign(new Error(`${name}: cannot be fetched (${e.message})`), { file: name });
     }
     if (!response.ok) throw Object.assign(new Error(`${name}: ${response.status === 404 ? 'missing' : 'refused'} (HTTP ${response.status})`), { file: name });
+    const announced = response.headers.get('Content-Encoding') ? NaN : Number(response.headers.get('Content-Length'));
+    const expected = files.sizes[name] !== undefined ? files.sizes[name] : announced;
+    // Known short before a byte arrives: a damaged copy on the server.
+    if (files.sizes[name] !== undefined && announced > 0 && announced !== files.sizes[name])
+      throw Object.assign(new Error(`${name}: damaged (${announced} bytes where the build made ${files.sizes[name]})`), { file: name });
     const chunks = [];
     let got = 0;
+    const take = (value) => {
+      chunks.push(value);
+      got += value.length;
+      progress(value.length);
+      if (onPart) onPart(value, expected > 0 ? expected : 0);
+    };
     if (response.body && response.body.getReader) {
       const reader = response.body.getReader();
       for (;;) {
         const { done, value } = await reader.read();
         if (done) break;
-        chunks.push(value);
-        got += value.length;
-        progress(value.length);
+        take(value);
       }
     } else {
-      const all = new Uint8Array(await response.arrayBuffer());
-      chunks.push(all); got = all.length; progress(all.length);
+      take(new Uint8Array(await response.arrayBuffer()));
     }
-    const expected = files.sizes[name];
-    if (expected !== undefined && got !== expected)
-      throw Object.assign(new Error(`${name}: damaged (${got} bytes where the build made ${expected})`), { file: name });
+    if (expected > 0 && got !== expected)
+      throw Object.assign(new Error(`${name}: damaged (${got} bytes where ${expected} were due)`), { file: name });
     const bytes = new Uint8Array(got);
     let at = 0;
     for (const c of chunks) { bytes.set(c, at); at += c.length; }
@@ -214,43 +279,127 @@
       say(`Loading: ${mb(page.loadedBytes)} of ${mb(total)} MB, ${mb(total - page.loadedBytes)} MB to go.`);
   }
 
-  // Decodes the music with the module's own decoder in a worker, so the page stays responsive;
-  // the samples come back for the show's clock and spectrum and as the AudioBuffer's channels.
-  function decodeInWorker(mp3, name) {
-    return new Promise((resolve, reject) => {
-      let worker;
+  // The wasm, fetched and compiled once: the page's module and the decoding worker's both run it.
+  let wasmModule = null;
+  async function compileWasm() {
+    const response = await fetch(urlOf('salspura.wasm'), { credentials: 'same-origin' });
+    if (!response.ok) throw Object.assign(new Error(`salspura.wasm: ${response.status === 404 ? 'missing' : 'refused'} (HTTP ${response.status})`), { file: 'salspura.wasm' });
+    if (WebAssembly.compileStreaming) {
       try {
-        worker = new Worker(urlOf('salspura-decode.js'));
-      } catch (e) {
-        reject(e);
-        return;
-      }
-      worker.onmessage = (e) => {
-        worker.terminate();
-        if (e.data.error) reject(Object.assign(new Error(e.data.error), { file: name, damaged: !e.data.soft }));
-        else resolve(e.data);
-      };
-      worker.onerror = (e) => { worker.terminate(); reject(new Error('the decoding worker failed: ' + e.message)); };
-      worker.postMessage({ mp3, name, names: files.names }, [mp3.buffer]);
-    });
+        return await WebAssembly.compileStreaming(response.clone());
+      } catch (e) { /* served with another type: compiled from the bytes below */ }
+    }
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+  const instantiate = (imports, receive) => {
+    WebAssembly.instantiate(wasmModule, imports).then((instance) => receive(instance, wasmModule));
+    return {};
+  };
+
+  // The show may start once this much music past its first beat is decoded, and the rest of the
+  // download, at the speed seen so far, keeps ahead of the music with a fifth to spare.
+  const leadMs = 6000;
+  const decodedMs = () => (1000 * sound.frames) / rate;
+  function enoughMusic(d) {
+    if (d.whole) return true;
+    const lead = decodedMs() - Math.max(0, 300 * beat - 10);
+    if (lead < leadMs || !(d.size > 0)) return false;
+    const rest = d.size - d.received;
+    if (rest <= 0) return true;
+    const downloadBytesPerMs = d.received / Math.max(1, performance.now() - d.began);
+    const musicBytesPerMs = d.received / Math.max(1, decodedMs());
+    return lead + rest / musicBytesPerMs >= 1.2 * (rest / downloadBytesPerMs);
   }
 
-  function takeMusic(decoded) {
-    const bytes = decoded.pcm.byteLength;
-    const at = module._malloc(bytes);
-    module.HEAPU8.set(new Uint8Array(decoded.pcm.buffer), at);
-    const failed = module._salspura_take_pcm(at, decoded.frames);
-    module._free(at);
-    if (failed) throw new Error('the music holds no sound');
-    // The AudioBuffer is made now, without a context (one may only sound after a click).
-    if (window.AudioBuffer) {
-      try {
-        sound.buffer = new AudioBuffer({ length: decoded.frames, numberOfChannels: 2, sampleRate: 44100 });
-        sound.buffer.copyToChannel(decoded.left, 0);
-        sound.buffer.copyToChannel(decoded.right, 1);
-      } catch (e) { sound.buffer = null; }
+  // Decodes the music in a worker as its bytes arrive: each part goes into the module's music
+  // and the page's sound at once. d.enough settles once the show may start (or on a failure).
+  let offlineAsked = false;
+  function keepForOffline() {
+    if (offlineAsked || !('serviceWorker' in navigator) || window.location.protocol === 'file:' || params.has('nosw')) return;
+    offlineAsked = true;
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+
+  let lastDecoding = null;
+  function decodeAsItComes(name, compiled) {
+    let worker;
+    try {
+      worker = new Worker(urlOf('salspura-decode.js'));
+    } catch (e) {
+      return null;
     }
-    musicLengthMs = (1000 * decoded.frames) / 44100;
+    const d = { worker, name, size: files.sizes[name] || 0, received: 0, began: performance.now(), whole: false, failure: null };
+    d.enough = new Promise((resolve, reject) => { d.resolve = resolve; d.reject = reject; });
+    d.enough.catch(() => {});
+    if (lastDecoding) lastDecoding.worker.terminate();
+    lastDecoding = d;
+    const failed = (error) => {
+      worker.terminate();
+      d.failure = error;
+      d.reject(error);
+      // After Start the show keeps what it has: the music ends where the decoding stopped.
+      if (page.state !== 'loading' && module) {
+        module._salspura_take_pcm(0, 0, 2);
+        sound.finish();
+        say(`The music stopped loading: ${error.message}`, true);
+      }
+    };
+    // In order, once the page's own module is there to take the parts.
+    worker.onmessage = (e) => { compiled.then(() => took(e.data), () => {}); };
+    const took = (m) => {
+      if (m.error) {
+        failed(Object.assign(new Error(m.damaged ? `${name}: ${m.error}` : m.error), { file: name, damaged: m.damaged }));
+        return;
+      }
+      if (m.done) {
+        worker.terminate();
+        d.whole = true;
+        if (module._salspura_take_pcm(0, 0, 2) !== 0) { failed(Object.assign(new Error(`${name}: holds no sound`), { file: name, damaged: true })); return; }
+        sound.finish();
+        musicLengthMs = decodedMs();
+        page.musicWhole = true;
+        drawMarks();
+        d.resolve();
+        keepForOffline();
+        return;
+      }
+      const at = module._malloc(m.pcm.byteLength);
+      module.HEAPU8.set(new Uint8Array(m.pcm.buffer), at);
+      module._salspura_take_pcm(at, m.frames, m.first === 0 ? 1 : 0);
+      module._free(at);
+      sound.addPart(m.first, m.left, m.right);
+      page.musicDecodedMs = decodedMs();
+      if (enoughMusic(d)) d.resolve();
+    };
+    worker.onerror = (e) => failed(new Error('the decoding worker failed: ' + (e.message || 'no reason given')));
+    compiled.then(() => worker.postMessage({ init: { module: wasmModule, script: urlOf('salspura.js') } }),
+      (e) => failed(e));
+    d.part = (bytes, size) => {
+      d.received += bytes.length;
+      if (size > 0) d.size = size;
+      const copy = bytes.slice();
+      worker.postMessage({ bytes: copy }, [copy.buffer]);
+    };
+    d.end = () => worker.postMessage({ end: true });
+    d.fail = failed;
+    return d;
+  }
+
+  // The pictures: the build's bundle of them split by the sizes it lists, or else one by one (a
+  // bundle that is missing or cut short is no reason to stop: the files themselves say which).
+  async function fetchPictures(names, into) {
+    const bundle = files.bundle;
+    if (bundle && names.every((n) => bundle.files.some(([name]) => name === n))) {
+      try {
+        const bytes = await fetchCounted(bundle.name);
+        let at = 0;
+        for (const [name, size] of bundle.files) { into.set(name, bytes.subarray(at, at + size)); at += size; }
+        return;
+      } catch (e) {
+        page.loadedBytes = Math.max(0, page.loadedBytes - (files.sizes[bundle.name] || 0));
+      }
+    }
+    await Promise.all(names.map(async (name) => into.set(name, await fetchCounted(name))));
   }
 
   let loading = null;
@@ -258,6 +407,8 @@
     page.state = 'loading';
     page.loadedBytes = 0;
     page.failedFile = '';
+    page.musicDecodedMs = 0;
+    page.musicWhole = false;
     retryButton.hidden = true;
     startButton.disabled = true;
     startButton.textContent = 'Loading...';
@@ -269,44 +420,80 @@
     }
     say('Loading the show...');
     await readFileList();
-    if (!module) module = await createSalspura(moduleOptions(callbacks));
-    const names = module.UTF8ToString(module._salspura_data_files()).split('\n').filter((n) => n)
-      .map((n) => 'data/' + n);
-    page.totalBytes = names.reduce((sum, n) => sum + (files.sizes[n] || 0), 0);
-    const musicName = names.find((n) => n.endsWith('.mp3'));
-    let decoding = null;
-    await Promise.all(names.map(async (name) => {
-      const bytes = await fetchCounted(name);
-      // The font is compiled in; the pictures and music go to the module's /data.
+    // The wasm compiles while the data comes: what the build listed is fetched at once, and the
+    // pictures in one bundle when the build made one.
+    const compiled = (async () => {
+      if (!wasmModule) wasmModule = await compileWasm();
+      if (!module) {
+        module = await createSalspura(moduleOptions(Object.assign({ instantiateWasm: instantiate }, callbacks)));
+        // For the page's tests; not enumerable, so the page's state still prints short.
+        Object.defineProperty(page, 'module', { value: module });
+      }
+      return module;
+    })();
+    compiled.catch(() => {});
+    const listed = Object.keys(files.sizes).filter((n) => n.startsWith('data/'));
+    let musicName = listed.find((n) => n.endsWith('.mp3'));
+    if (!musicName) {
+      await compiled;
+      musicName = 'data/' + module.UTF8ToString(module._salspura_data_files()).split('\n').find((n) => n.endsWith('.mp3'));
+    }
+    page.totalBytes = listed.reduce((sum, n) => sum + files.sizes[n], 0);
+    // The font is compiled in; the pictures and music go to the module's /data.
+    const fetched = new Map();
+    const write = (name, bytes) => {
       const path = '/' + name;
       module.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       module.FS.writeFile(path, bytes);
-      if (name === musicName && !recorderClock) decoding = decodeInWorker(bytes.slice(), name);
-    }));
-    say('Decoding the music...');
+    };
+    let decoding = recorderClock ? null : decodeAsItComes(musicName, compiled);
+    const music = fetchCounted(musicName, decoding ? (bytes, size) => decoding.part(bytes, size) : null).then(async (bytes) => {
+      await compiled;
+      write(musicName, bytes);
+      if (decoding) decoding.end();
+      return bytes;
+    });
+    music.catch((e) => { if (decoding && !decoding.failure) decoding.fail(e); });
+    const early = fetchPictures(listed.filter((n) => n !== musicName), fetched);
+    early.catch(() => {});
+    await compiled;
+    await early;
+    const names = module.UTF8ToString(module._salspura_data_files()).split('\n').filter((n) => n)
+      .map((n) => 'data/' + n).filter((n) => n !== musicName);
+    await Promise.all(names.filter((n) => !fetched.has(n)).map(async (name) => fetched.set(name, await fetchCounted(name))));
+    for (const name of names) write(name, fetched.get(name));
     if (decoding) {
       try {
-        takeMusic(await decoding);
+        await decoding.enough;
+        // The show opens the music file before the rest has come: its name is there already.
+        if (!module.FS.analyzePath('/' + musicName).exists) write(musicName, new Uint8Array(0));
       } catch (e) {
-        if (e.damaged) throw e;
-        // No worker here: the module decodes on this thread.
+        if (e.damaged || e.file) throw e;
+        // No worker here: the module decodes on this thread once the whole file is in.
         decoding = null;
       }
     }
     if (!decoding) {
+      await music;
+      say('Decoding the music...');
       await new Promise((resolve) => setTimeout(resolve, 0));
       if (module._salspura_prepare() !== 0) throw Object.assign(new Error(page.notice), { file: musicName });
+      musicLengthMs = 0;
+      keepForOffline();
     }
     scenes = module.UTF8ToString(module._salspura_scenes()).split('\n').filter((l) => l).map((line) => {
       const [state, b, ms, ...name] = line.split(' ');
       return { state: Number(state), beat: Number(b), ms: Number(ms), name: name.join(' ') };
     });
+    if (!(musicLengthMs > 0) && decoding && decoding.received > 0)
+      musicLengthMs = (decodedMs() * decoding.size) / decoding.received;
     module._salspura_calm(page.calm ? 1 : 0);
     page.state = 'ready';
     page.loadedAt = performance.now();
     startButton.disabled = false;
     startButton.textContent = 'Start';
-    say(beat > 0 ? `Ready: starts at beat ${beat}.` : 'Ready. Start plays the show with sound.');
+    const rest = decoding && !decoding.whole ? ' The rest of the music loads while it plays.' : '';
+    say((beat > 0 ? `Ready: starts at beat ${beat}.` : 'Ready. Start plays the show with sound.') + rest);
   }
 
   function loadWithErrors() {
@@ -386,6 +573,7 @@
     canvas.style.height = height / ratio + 'px';
     canvas.style.left = left / ratio + 'px';
     canvas.style.top = top / ratio + 'px';
+    canvas.style.visibility = 'visible';
   }
   // A move to a screen with another pixel ratio fires no resize: watch the ratio itself.
   function watchRatio() {
@@ -492,7 +680,7 @@
     $('snake').hidden = !offer;
     $('pad').hidden = !(offer && page.scene === playerState());
     $('autopilot').hidden = page.scene === playerState();
-    if (!(musicLengthMs > 0) && sound.buffer) { musicLengthMs = 1000 * sound.buffer.duration; drawMarks(); }
+    if (!(musicLengthMs > 0) && sound.whole && sound.frames > 0) { musicLengthMs = decodedMs(); drawMarks(); }
     if (musicLengthMs > 0) {
       const percent = Math.min(100, (100 * page.musicTime) / musicLengthMs);
       $('timeline-fill').style.width = percent + '%';
@@ -628,6 +816,7 @@
   watchRatio();
   loadWithErrors();
   loading.then(drawMarks);
-  if ('serviceWorker' in navigator && window.location.protocol !== 'file:' && !params.has('nosw'))
-    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+  // The service worker keeps the page for offline visits. It fetches the page's files for its
+  // cache as it installs, so it is registered once the music is all here, not while a slow
+  // connection is still bringing what the show starts on.
 })();

@@ -33,10 +33,24 @@ for (const name of big) {
   files.sizes[name] = bytes.length;
 }
 
-// The icons the native build drew, under icons/.
+// The pictures in one file as well (pictures.bin, listed with their sizes in files.json): three
+// dozen small requests cost a round trip each on a phone's connection, one costs one. The page
+// falls back to the single files when the bundle is not there.
+const pictures = big.filter((n) => n.startsWith('data/') && n.endsWith('.raw')).sort();
+if (pictures.length) {
+  const bytes = Buffer.concat(pictures.map(read));
+  const hashed = 'pictures.' + hashOf(bytes) + '.bin';
+  fs.writeFileSync(path.join(out, hashed), bytes);
+  files.names['pictures.bin'] = hashed;
+  files.sizes['pictures.bin'] = bytes.length;
+  files.bundle = { name: 'pictures.bin', files: pictures.map((n) => [n, files.sizes[n]]) };
+}
+
+// The icons the native build drew from the show's emblem, under icons/: 192 and 512 pixels are
+// the ones browsers ask of an installable page, the small ones serve tabs and bookmarks.
 const icons = [];
 fs.mkdirSync(path.join(out, 'icons'), { recursive: true });
-for (const size of [32, 48, 64, 128, 256]) {
+for (const size of [32, 48, 64, 128, 192, 256, 512]) {
   const from = iconDir && path.join(iconDir, `${size}x${size}`, 'apps', 'salspura.png');
   if (from && fs.existsSync(from)) {
     fs.copyFileSync(from, path.join(out, 'icons', `icon-${size}.png`));

@@ -56,6 +56,8 @@ struct PageShow {
     double shownSince = 0.0;
     bool stopped = false;
     bool paused = false;
+    // A frame has been drawn since the show was built.
+    bool drawn = false;
     // Live clock: the music time the show started at and the tick then, for the audio offset.
     int32_t startMs = 0;
     uint32_t anchorTick = 0;
@@ -92,15 +94,24 @@ bool liveTick(double nowMs) {
         stopShow();
         return false;
     }
-    // Paused: the last frame stays on the canvas and no clock the show reads moves.
-    if (show->paused) return true;
+    // Paused: the last frame stays on the canvas and no clock the show reads moves. A show
+    // started paused (a seek while paused) first draws the frame of its new place.
+    if (show->paused && show->drawn) return true;
     show->live->setFrameTime(nowMs);
+    if (show->paused) {
+        show->drawn = true;
+        show->live->canvas().clockMs = show->live->tickCount();
+        demo.frame();
+        reportShown(presented++);
+        return true;
+    }
     const uint32_t now = show->live->tickCount();
     if (static_cast<int32_t>(now - demo.nextFrameTick) <= 0) return true;
     // A hidden tab gets no animation frames: the slots it missed are dropped, not caught up.
     if (static_cast<int32_t>(now - demo.nextFrameTick) > 100) demo.nextFrameTick = now - 1;
     show->live->canvas().clockMs = now;
     demo.frame();
+    show->drawn = true;
     ++show->fpsCount;
     if (nowMs - show->fpsSince >= 1000.0) {
         show->fps = show->fpsCount;
@@ -143,8 +154,9 @@ void runLoop() {
     emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
 }
 
-// A live show whose music starts at startMs (the script falls through to the scene then).
-bool startLive(int32_t startMs) {
+// A live show whose music starts at startMs (the script falls through to the scene then);
+// paused: it shows its first frame and stands still until resumed.
+bool startLive(int32_t startMs, bool paused) {
     delete show;
     show = new PageShow;
     show->startMs = startMs;
@@ -156,13 +168,28 @@ bool startLive(int32_t startMs) {
     if (show->demo->setUpFailed) return false;
     show->anchorTick = show->live->tickCount();
     show->fpsSince = emscripten_get_now();
-    EM_ASM({ Module.salspuraPaused(0); });
+    show->paused = paused;
+    show->live->setPaused(paused);
+    EM_ASM({ Module.salspuraPaused($0); }, paused ? 1 : 0);
     runLoop();
     return true;
 }
 
 int32_t musicNow() {
     return show != nullptr && show->music ? show->music->musicTime() : 0;
+}
+
+// A seek stays paused when the show was, as natively: the new place's first frame, then still.
+bool keptPause() {
+    return show != nullptr && !show->stopped && show->paused;
+}
+
+// True when the music up to ms is decoded; else the display line says it is still coming.
+bool decodedTo(int32_t ms) {
+    const int64_t frames = growingMusicFrames();
+    if (frames < 0 || int64_t{ms} * PcmStore::kRate / 1000 <= frames) return true;
+    hudMessage = "not loaded yet";
+    return false;
 }
 
 }  // namespace
@@ -211,15 +238,16 @@ EMSCRIPTEN_KEEPALIVE void salspura_decoded_read(int first, int count, int16_t* o
     if (preparedMusic() != nullptr) preparedMusic()->read(first, count, out);
 }
 
-// The page's side: the worker's frames (interleaved 16-bit) become the prepared music. 0 when
-// taken, 1 when they hold no sound.
-EMSCRIPTEN_KEEPALIVE int salspura_take_pcm(const int16_t* samples, int frames) {
-    if (frames <= 0) return 1;
-    auto store = std::make_unique<PcmStore>();
-    store->append(samples, frames);
-    store->finish();
-    adoptPreparedMusic(std::string(kDataDir) + "/" + kMusicFile, std::move(store));
-    return 0;
+// The page's side: the worker's frames (interleaved 16-bit) as it decodes them, in order.
+// flags: 1 the first part (a new prepared music), 2 the last (the music is whole). 0 when
+// taken, 1 when the music ends with no sound at all.
+EMSCRIPTEN_KEEPALIVE int salspura_take_pcm(const int16_t* samples, int frames, int flags) {
+    if ((flags & 1) != 0) beginPreparedMusic(std::string(kDataDir) + "/" + kMusicFile);
+    if (frames > 0) appendPreparedMusic(samples, frames);
+    if ((flags & 2) == 0) return 0;
+    const bool silent = growingMusicFrames() <= 0;
+    finishPreparedMusic();
+    return silent ? 1 : 0;
 }
 
 // The viewer's volume in the display line's message: 0 none, 1 "volume N%", 2 "muted".
@@ -263,8 +291,9 @@ EMSCRIPTEN_KEEPALIVE int salspura_control(int which) {
         hudMessage = seekingOff(state) ? "no seek in snake" : "last scene";
         return -1;
     }
+    if (!decodedTo(target)) return -1;
     hudMessage.clear();
-    return startLive(target) ? target : -1;
+    return startLive(target, keptPause()) ? target : -1;
 }
 
 // The live show afresh at a music time (the time line's taps, "Watch again"); -1 in the snake
@@ -275,8 +304,9 @@ EMSCRIPTEN_KEEPALIVE int salspura_seek_ms(int ms) {
         hudMessage = "no seek in snake";
         return -1;
     }
+    if (!decodedTo(ms)) return -1;
     hudMessage.clear();
-    return startLive(ms < 0 ? 0 : ms) ? ms : -1;
+    return startLive(ms < 0 ? 0 : ms, keptPause()) ? ms : -1;
 }
 
 // The display line of the native program for the frame shown last.
@@ -307,7 +337,7 @@ EMSCRIPTEN_KEEPALIVE const char* salspura_hud() {
 // Returns 0, or 1 when the set-up failed (the notice has gone to the page).
 EMSCRIPTEN_KEEPALIVE int salspura_start(int beat, int recorderClock) {
     if (show != nullptr) return 1;
-    if (recorderClock == 0) return startLive(beatStartMs(beat)) ? 0 : 1;
+    if (recorderClock == 0) return startLive(beatStartMs(beat), false) ? 0 : 1;
     show = new PageShow;
     show->recorderClock = true;
     show->canvas.calm = calmOn;

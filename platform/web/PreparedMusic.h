@@ -1,7 +1,7 @@
 // Decoding the music before the show asks for it, for the build without threads: the page
 // calls prepareMusic while it waits for the visitor's click, and the next DecodeAhead::start
 // of the same path takes the samples at once. The page may also hand in samples its worker
-// decoded. Holds one file's samples (about 32 MB for the
+// decoded, even while it decodes them. Holds one file's samples (about 32 MB for the
 // show's three minutes) until then.
 #pragma once
 
@@ -14,6 +14,12 @@
 bool prepareMusic(const std::string& path, std::string* why);
 // The samples prepared and not yet taken, or nullptr.
 const PcmStore* preparedMusic();
-// Takes samples decoded elsewhere (the page's decoding worker runs this same decoder) as the
-// prepared music of path.
-void adoptPreparedMusic(const std::string& path, std::unique_ptr<PcmStore> pcm);
+// The page's decoding worker (this same decoder) hands the samples over as it decodes them:
+// beginPreparedMusic starts an empty store as the prepared music of path, appendPreparedMusic
+// adds frames to it wherever it is now (taken by a show or not) and finishPreparedMusic ends
+// it. A show may start on a store that still grows; the page's clock waits for its frames.
+void beginPreparedMusic(const std::string& path);
+void appendPreparedMusic(const int16_t* samples, int64_t frames);
+void finishPreparedMusic();
+// Frames of the store the worker still fills, or -1 when none grows (decoded whole).
+int64_t growingMusicFrames();

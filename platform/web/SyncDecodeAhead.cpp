@@ -3,8 +3,9 @@
 // of the readers is already over. Same decoder, same blocks, same samples as the worker.
 // The page may decode the music before the show asks for it (prepareMusic), while the visitor
 // has not pressed Start yet; start() then takes those samples instead of decoding again. A
-// store decoded to its end goes back there when its reader stops, so the page's seeks, which
-// start the show afresh, do not decode the music again.
+// store decoded to its end, or one the page's worker is still filling, goes back there when
+// its reader stops, so the page's seeks, which start the show afresh, do not decode the music
+// again.
 #include <time.h>
 
 #include <vector>
@@ -28,6 +29,15 @@ struct Prepared {
 Prepared& prepared() {
     static Prepared music;
     return music;
+}
+
+// The store the page's worker still fills, owned by prepared() or by the show that took it.
+PcmStore* growing = nullptr;
+
+// Replaces the prepared music, forgetting the growing store if it goes with it.
+void setPrepared(Prepared music) {
+    if (prepared().pcm && prepared().pcm.get() == growing) growing = nullptr;
+    prepared() = std::move(music);
 }
 
 // The file the reader now running decodes.
@@ -68,7 +78,7 @@ bool prepareMusic(const std::string& path, std::string* why) {
     std::unique_ptr<PcmStore> store = firstBlock(decoder, why);
     if (!store) return false;
     decodeToEnd(decoder, *store);
-    prepared() = Prepared{path, std::move(store)};
+    setPrepared(Prepared{path, std::move(store)});
     return true;
 }
 
@@ -76,8 +86,24 @@ const PcmStore* preparedMusic() {
     return prepared().pcm.get();
 }
 
-void adoptPreparedMusic(const std::string& path, std::unique_ptr<PcmStore> pcm) {
-    prepared() = Prepared{path, std::move(pcm)};
+void beginPreparedMusic(const std::string& path) {
+    auto store = std::make_unique<PcmStore>();
+    PcmStore* filling = store.get();
+    setPrepared(Prepared{path, std::move(store)});
+    growing = filling;
+}
+
+void appendPreparedMusic(const int16_t* samples, int64_t frames) {
+    if (growing != nullptr) growing->append(samples, frames);
+}
+
+void finishPreparedMusic() {
+    if (growing != nullptr) growing->finish();
+    growing = nullptr;
+}
+
+int64_t growingMusicFrames() {
+    return growing != nullptr ? growing->frames() : -1;
 }
 
 DecodeAhead::~DecodeAhead() {
@@ -110,7 +136,9 @@ void DecodeAhead::decodeRest() {
 
 void DecodeAhead::stop() {
     decoder.close();
-    if (pcm && pcm->finished() && !startedPath().empty()) prepared() = Prepared{startedPath(), std::move(pcm)};
+    // Decoded whole, or still being filled by the page: kept for the next show.
+    if (pcm && (pcm->finished() || pcm.get() == growing) && !startedPath().empty())
+        prepared() = Prepared{startedPath(), std::move(pcm)};
     startedPath().clear();
     pcm.reset();
 }

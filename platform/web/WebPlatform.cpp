@@ -11,6 +11,7 @@
 #include "cells/VgaPalette.h"
 #include "platform/raster/CellRaster.h"
 #include "platform/raster/VgaFont.h"
+#include "platform/web/PreparedMusic.h"
 
 void PageKeys::set(int code, bool down) {
     if (code < 0 || code > 255) return;
@@ -119,13 +120,20 @@ void stopPageSound() {
 }
 
 // The music as decoded offline, on the clock of what the page plays; play() starts the sound.
+// While the page's worker still decodes, the heard time goes no further than the frames decoded
+// so far (the page's sound stalls there too), so nothing here waits for the decoder.
 class WebPlatform::PageAudio : public AudioService {
 public:
-    explicit PageAudio(int32_t startMs) : startMs_(startMs), decoded_([] { return pageHeardMs(); }) {}
+    explicit PageAudio(int32_t startMs) : startMs_(startMs), decoded_([] { return heardSoFar(); }) {}
     bool open(const std::string& path) override { return decoded_.open(path); }
     void play() override {
         decoded_.play();
-        playOnPage(decoded_.samples(), startMs_);
+        // A growing store's sound is already on the page, in parts as the worker sent them.
+        if (growingMusicFrames() >= 0) {
+            EM_ASM({ Module.salspuraSound.start($0); }, startMs_);
+        } else {
+            playOnPage(decoded_.samples(), startMs_);
+        }
     }
     void close() override {
         stopPageSound();
@@ -142,6 +150,12 @@ public:
     std::string failureReason() override { return decoded_.failureReason(); }
 
 private:
+    static int64_t heardSoFar() {
+        const int64_t heard = pageHeardMs();
+        const int64_t frames = growingMusicFrames();
+        return frames < 0 ? heard : std::min(heard, frames * 1000 / PcmStore::kRate);
+    }
+
     int32_t startMs_;
     VirtualAudio decoded_;
 };

@@ -22,8 +22,9 @@
 //   notices go to the page as text.
 // - A display slower than 50 Hz shows fewer frames than the show draws; a hidden tab gets no
 //   animation frames and the show skips ahead by the music when it comes back.
-// - The whole music is decoded before the first frame (no threads without pthreads here); the
-//   page does it while it waits for the Start click.
+// - The music is decoded by the page's worker as it downloads; the show may start on its
+//   opening seconds, and while the rest is decoded the heard time stops at the last decoded
+//   frame (a stall, never a wait).
 #pragma once
 
 #include <cstdint>

@@ -167,7 +167,7 @@ TEST_F(DecoderTest, MonoAnd48kHzFilesComeOutAsStereoAt44100) {
     EXPECT_NEAR(static_cast<double>(resampled.size() / 2), 88200.0, 64.0);
 }
 
-TEST_F(DecoderTest, BytesInMemoryDecodeAsTheFileDoes) {
+TEST_F(DecoderTest, BytesInMemoryWholeOrInPartsDecodeAsTheFileDoes) {
     std::vector<int16_t> mono(source.size() / 2);
     for (size_t i = 0; i < mono.size(); ++i) mono[i] = source[2 * i];
     const std::string monoPath = dir + "/memory-mono.mp3";
@@ -187,6 +187,19 @@ TEST_F(DecoderTest, BytesInMemoryDecodeAsTheFileDoes) {
         for (int64_t got = 0; (got = decoder.decode(buffer.data(), 4096)) > 0;)
             fromMemory.insert(fromMemory.end(), buffer.begin(), buffer.begin() + got * 2);
         EXPECT_EQ(fromMemory, fromFile) << path;
+        // Fed in parts as a download brings them: decoding stops for more and goes on.
+        const size_t part = 3000;
+        ASSERT_TRUE(decoder.openMemory(bytes.data(), std::min(part * 4, bytes.size()), &why)) << path << ": " << why;
+        std::vector<int16_t> fromParts;
+        for (size_t at = std::min(part * 4, bytes.size());;) {
+            for (int64_t got = 0; (got = decoder.decode(buffer.data(), 4096)) > 0;)
+                fromParts.insert(fromParts.end(), buffer.begin(), buffer.begin() + got * 2);
+            if (at == bytes.size() || !decoder.wantsMore()) break;
+            const size_t n = std::min(part, bytes.size() - at);
+            ASSERT_TRUE(decoder.feed(bytes.data() + at, n));
+            at += n;
+        }
+        EXPECT_EQ(fromParts, fromFile) << path;
     }
     const std::vector<uint8_t> junk(5000, 0x55);
     Mp3Decoder decoder;

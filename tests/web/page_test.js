@@ -5,7 +5,11 @@
 // Start is on screen and starts on a tap, a tap brings the controls, their pause stops the clock,
 // and the end screen's snake starts and steers by touch. At a 1.25 pixel ratio every show pixel
 // is the same whole number of device pixels. A missing file is named, with a Retry, before
-// Start. Calm mode holds the dancers' full-screen flashes to three a second.
+// Start. Calm mode holds the dancers' full-screen flashes to three a second. On a slowed
+// connection Ready comes on the music's opening seconds and the rest arrives while the show
+// plays, decoded to the same samples as the whole file. A seek while paused shows the new place
+// and stays paused, and the wasm is fetched once for the page and its decoding worker. The
+// manifest names the 192 and 512 pixel icons an installable page needs.
 // Usage: node page_test.js --web BUILD-WEB --native SALSPURA --data DATA [--out DIR] [--only WORDS]
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium or no puppeteer-core: it says which).
 'use strict';
@@ -64,6 +68,7 @@ const fullScreen = (page) => page.evaluate(() => document.fullscreenElement !== 
 
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const beat = 390;  // the particle fountain: random draws, the calendar seed and the spectrum's lead-in
 
@@ -150,8 +155,131 @@ test('the live clock starts in the beat\'s scene, full screen comes and goes, Es
   return `scene 600 at music time ${running.musicTime} ms; stopped after ${stoppedAt} frames; screenshot ${path.join(out, 'page.png')}`;
 });
 
+// FNV-1a over the prepared music's 16-bit samples, read through the module, in the page.
+const musicDigest = (page) => page.evaluate(() => {
+  const m = window.salspura.module;
+  const frames = Math.round((window.salspura.musicDecodedMs * 44100) / 1000);
+  const block = 1 << 16;
+  const at = m._malloc(block * 4);
+  let h = 0x811c9dc5;
+  for (let first = 0; first < frames; first += block) {
+    const n = Math.min(block, frames - first);
+    m._salspura_decoded_read(first, n, at);
+    const bytes = m.HEAPU8.subarray(at, at + 4 * n);
+    for (let i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
+  }
+  m._free(at);
+  return { frames, hash: h };
+});
+
+test('the show starts on the music\'s opening seconds and the rest arrives as it plays, the same samples as a whole decode', async (browser, url) => {
+  // A profile of its own: no service worker or cache of the other tests' visits.
+  const context = await browser.createIncognitoBrowserContext();
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  // 400 kB/s: the music takes about 11 s to arrive, the opening seconds a fraction of that.
+  await page.emulateNetworkConditions({ download: 400000, upload: 400000, latency: 20 });
+  await page.goto(`${url}index.html?nosw`);
+  await kit.waitForPage(page, () => window.salspura.state === 'ready', 60000, 'ready');
+  const atReady = await page.evaluate(() => ({ decoded: window.salspura.musicDecodedMs, whole: window.salspura.musicWhole,
+    loaded: window.salspura.loadedBytes, total: window.salspura.totalBytes, status: document.getElementById('status').textContent }));
+  await page.click('#start');
+  await kit.waitForPage(page, () => window.salspura.shownFrames >= 10, 60000, '10 frames');
+  const early = await page.evaluate(() => ({ whole: window.salspura.musicWhole, time: window.salspura.musicTime }));
+  await kit.waitForPage(page, () => window.salspura.musicWhole, 120000, 'the whole music decoded');
+  const t0 = await page.evaluate(() => ({ time: window.salspura.musicTime, at: performance.now() }));
+  await sleep(1500);
+  const t1 = await page.evaluate(() => ({ time: window.salspura.musicTime, at: performance.now(), state: window.salspura.state }));
+  await page.close();
+  if (atReady.whole || atReady.loaded >= atReady.total) throw new Error(`Ready only once the music was all in (${JSON.stringify(atReady)})`);
+  if (atReady.decoded < 6000) throw new Error(`Ready with only ${atReady.decoded} ms of music decoded`);
+  if (early.whole) throw new Error('the first frames came only after the whole music was decoded');
+  const went = t1.time - t0.time; const wall = t1.at - t0.at;
+  if (went < 0.5 * wall || went > 1.5 * wall) throw new Error(`the music time went ${went} ms in ${wall.toFixed(0)} ms once all of it had come`);
+  if (problems.length) throw new Error(`page errors: ${problems.join('; ')}`);
+
+  // The samples: decoded in parts as they came, then the module's own whole decode of the file.
+  const again = await context.newPage();
+  try {
+    await again.goto(`${url}index.html?nosw`);
+    await kit.waitForPage(again, () => window.salspura.musicWhole, 60000, 'the whole music decoded');
+    const parts = await musicDigest(again);
+    if (await again.evaluate(() => window.salspura.module._salspura_prepare()) !== 0) throw new Error('the whole decode failed');
+    const whole = await musicDigest(again);
+    if (parts.frames !== whole.frames || parts.hash !== whole.hash)
+      throw new Error(`decoded in parts: ${parts.frames} frames, hash ${parts.hash}; whole: ${whole.frames}, ${whole.hash}`);
+    return `Ready with ${(atReady.decoded / 1000).toFixed(1)} s decoded and ${(atReady.loaded / 1048576).toFixed(1)} of ` +
+      `${(atReady.total / 1048576).toFixed(1)} MB in ("${atReady.status}"); playing at ${early.time} ms before the rest came; ` +
+      `${parts.frames} frames, the same as a whole decode`;
+  } finally {
+    await context.close();
+  }
+});
+
+test('a seek while paused shows the new place and stays paused; the wasm is fetched once', async (browser, url) => {
+  const { server, stats, url: countedUrl } = await kit.serve(path.resolve(args.web));
+  try {
+    const { page, problems } = await openPage(browser, `${countedUrl}index.html?beat=${beat}&nosw`);
+    await kit.waitForPage(page, () => window.salspura.shownFrames >= 10, 60000, '10 frames');
+    await page.keyboard.press('Space');
+    await kit.waitForPage(page, () => window.salspura.paused, 3000, 'paused');
+    await sleep(200);
+    const paused = await page.evaluate(() => ({ ...window.salspura }));
+    await page.keyboard.press('Period');
+    await kit.waitForPage(page, (n) => window.salspura.shownFrames > n, 5000, 'the new place shown', paused.shownFrames);
+    const moved = await page.evaluate(() => ({ ...window.salspura }));
+    await sleep(800);
+    const still = await page.evaluate(() => ({ ...window.salspura, hud: document.getElementById('hud').textContent }));
+    await page.keyboard.press('Space');
+    await kit.waitForPage(page, (n) => window.salspura.shownFrames > n + 10, 10000, 'frames after resuming', still.shownFrames);
+    const resumed = await page.evaluate(() => window.salspura.musicTime);
+    await page.close();
+    if (problems.length) throw new Error(`page errors: ${problems.join('; ')}`);
+    if (moved.musicTime < paused.musicTime + 9000 || moved.musicTime > paused.musicTime + 11000)
+      throw new Error(`paused at ${paused.musicTime} ms, the seek on showed ${moved.musicTime} ms`);
+    if (!still.paused || still.shownFrames !== moved.shownFrames || still.musicTime !== moved.musicTime || !still.hud.includes('paused'))
+      throw new Error(`after the seek: paused ${still.paused}, ${still.shownFrames - moved.shownFrames} more frames, ` +
+        `music ${moved.musicTime} then ${still.musicTime} ms, line "${still.hud}"`);
+    if (resumed < moved.musicTime || resumed > moved.musicTime + 3000) throw new Error(`resumed at ${resumed} ms from ${moved.musicTime}`);
+    const wasm = Object.entries(stats.paths).filter(([p]) => /\.wasm$/.test(p));
+    const worker = stats.paths['/salspura-decode.js'] || 0;
+    if (!worker) throw new Error('no decoding worker was started');
+    if (wasm.length !== 1 || wasm[0][1] !== 1) throw new Error(`the wasm was fetched ${JSON.stringify(wasm)}`);
+    return `paused at ${paused.musicTime} ms, the seek showed ${moved.musicTime} ms and stayed; resumed at ${resumed} ms; ` +
+      `${wasm[0][0]} fetched once for the page and its worker`;
+  } finally {
+    server.close();
+  }
+});
+
+test('the web app manifest names 192 and 512 pixel icons, drawn by the build', async (browser, url, web) => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${url}index.html?nosw`);
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      return link ? (await fetch(link.href)).json() : null;
+    });
+    if (!manifest) throw new Error('the page links no manifest');
+    const found = [];
+    for (const size of [192, 512]) {
+      const icon = (manifest.icons || []).find((i) => i.sizes === `${size}x${size}` && i.type === 'image/png');
+      if (!icon) throw new Error(`the manifest names no ${size}x${size} PNG icon: ${JSON.stringify(manifest.icons)}`);
+      const png = kit.readPng(path.join(web, icon.src));
+      if (png.width !== size || png.height !== size) throw new Error(`${icon.src} is ${png.width}x${png.height}`);
+      // Drawn, not blank: opaque pixels in the middle, clear corners.
+      const alpha = (x, y) => png.rgba[(y * size + x) * 4 + 3];
+      if (alpha(size / 2, size / 2) !== 255 || alpha(0, 0) !== 0) throw new Error(`${icon.src} is not the round badge`);
+      found.push(icon.src);
+    }
+    return found.join(', ');
+  } finally {
+    await page.close();
+  }
+});
+
 const phone = { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The canvas's pixels inside a box of the show (x, y, w, h in show pixels) as bytes.
 async function canvasBox(page, box) {
@@ -298,6 +426,8 @@ test('a missing file is named, with a Retry, before Start; Retry loads it once i
   const stem = gone.replace(/\.raw$/, '');
   const removed = fs.readdirSync(path.join(dir, 'data')).filter((n) => n === gone || (n.startsWith(stem + '.') && /\.[0-9a-f]{10}\.raw$/.test(n)));
   for (const n of removed) fs.rmSync(path.join(dir, 'data', n));
+  // Without the pictures' bundle, so the page fetches them one by one and meets the missing one.
+  for (const n of fs.readdirSync(dir).filter((n) => /^pictures\./.test(n))) fs.rmSync(path.join(dir, n));
   const { server, url: missingUrl } = await kit.serve(dir);
   const page = await browser.newPage();
   try {

@@ -19,9 +19,11 @@ const types = {
 // names are cached for a year, as a static host set up by the README would.
 function serve(dir, { precompressed = false } = {}) {
   return new Promise((resolve, reject) => {
-    const stats = { bytes: 0, requests: 0 };
+    // paths: how many times each path was asked for.
+    const stats = { bytes: 0, requests: 0, paths: {} };
     const server = http.createServer((req, res) => {
       const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+      stats.paths[name] = (stats.paths[name] || 0) + 1;
       const file = path.join(dir, name.endsWith('/') ? name + 'index.html' : name);
       if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
         res.writeHead(404);

@@ -138,7 +138,7 @@ RgbaImage drawIcon(int size) {
 }
 
 bool writeAllIcons(const std::string& folder, std::string& error) {
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 32, 48, 64, 128, 192, 256, 512}) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         const std::filesystem::path dir = std::filesystem::path(folder) / name / "apps";
         std::error_code ec;

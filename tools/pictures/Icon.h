@@ -9,5 +9,6 @@
 
 RgbaImage drawIcon(int size);
 
-// Writes DIR/NxN/apps/salspura.png for every size a desktop theme looks for (16 to 256).
+// Writes DIR/NxN/apps/salspura.png for every size a desktop theme looks for (16 to 512; 192
+// and 512 are also the sizes an installable web page names in its manifest).
 bool writeAllIcons(const std::string& folder, std::string& error);

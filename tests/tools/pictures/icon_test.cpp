@@ -30,7 +30,7 @@ TEST_P(IconSize, RoundBadgeOnATransparentSquare) {
     EXPECT_GT(pixel(icon, size / 16 + 1, size / 2)[3], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, IconSize, testing::Values(16, 32, 48, 64, 128, 256));
+INSTANTIATE_TEST_SUITE_P(Sizes, IconSize, testing::Values(16, 32, 48, 64, 128, 192, 256, 512));
 
 TEST(Icon, LargeIconKeepsTheEmblemColours) {
     // At 256 px each emblem pixel covers about five icon pixels: the middle of each is the
