@@ -28,6 +28,19 @@ trap cleanup EXIT
 
 step() { printf '%s  %s\n' "$(date +%H:%M:%S)" "$*"; }
 
+# A root left by a run that was cut short may still have /dev, /proc, /sys or a lent cache bound
+# into it: removing it then would delete the host's own files through them. Such mounts are
+# detached first, and the root is left alone if any stays.
+if [ -d "$root" ]; then
+  real_root=$(realpath "$root")
+  while read -r target; do
+    umount -l "$target" 2>/dev/null || true
+  done < <(awk -v r="$real_root/" 'index($2 "/", r) == 1 { print $2 }' /proc/self/mounts | sort -r)
+  if awk -v r="$real_root/" 'index($2 "/", r) == 1 { found = 1 } END { exit !found }' /proc/self/mounts; then
+    echo "fresh-root: something is still mounted under $root; not removing it" >&2
+    exit 2
+  fi
+fi
 rm -rf "$root"
 if [ -n "${BASE:-}" ]; then
   step "copying $BASE"
