@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cells/VgaPalette.h"
-#include "platform/Platform.h"
+#include "ports/Platform.h"
 #include "platform/raster/CellRaster.h"
 #include "platform/serve/GridFit.h"
 #include "platform/serve/RasterChanges.h"
