@@ -22,6 +22,19 @@ bool plainNumber(const std::string& text) {
     return true;
 }
 
+// A delay taken as written: a plain number from -1 to the longest wait. Anything else (words,
+// fractions, other negatives, more than an hour) is read or clamped, with a warning.
+bool delayAsWritten(const std::string& text) {
+    if (!plainNumber(text)) return false;
+    const bool negative = text[0] == '-';
+    const size_t first = text.find_first_not_of('0', negative ? 1 : 0);
+    if (first == std::string::npos) return true;  // zero, however it is written
+    const std::string digits = text.substr(first);
+    if (digits.size() > 4) return false;
+    const int value = std::stoi(digits);
+    return negative ? value == 1 : value <= kMaxStartDelay;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& f : options.formats)
         check(f == "cells" || f == "png" || f == "mp4" || f == "cast" || f == "xb");
     check(options.warnings.size() <= 1);
-    for (const std::string& p : options.positionals) check(startDelayWarning(p).empty() == plainNumber(p));
+    for (const std::string& p : options.positionals) check(startDelayWarning(p).empty() == delayAsWritten(p));
     return 0;
 }

@@ -18,8 +18,8 @@ bool knownKey(int code) {
         return true;
     // The viewer's keys.
     return k == Key::Space || k == Key::PageUp || k == Key::PageDown || k == Key::Home || k == Key::F1 || k == Key::H ||
-           k == Key::M || k == Key::N || k == Key::P || k == Key::Q || k == Key::Plus || k == Key::Minus || k == Key::Comma ||
-           k == Key::Period;
+           k == Key::M || k == Key::N || k == Key::P || k == Key::Q || k == Key::F || k == Key::Plus || k == Key::Minus ||
+           k == Key::Comma || k == Key::Period || k == Key::Slash;
 }
 
 void check(bool ok) {
