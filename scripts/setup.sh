@@ -18,11 +18,12 @@ run_packages=(
 # for the real-terminal tests, Xvfb plus the X core fonts the window's message box draws with,
 # a sound server with a null sink, the tools that look at pictures, sound and video, the
 # package checkers (lintian; hardening-check from devscripts), and MinGW-w64 with Wine for the
-# Windows build and its checks (xdotool answers the window's box).
+# Windows build and its checks (xdotool answers the window's box), and the clients people
+# watch the telnet server with (telnet, nc).
 test_packages=(
   clang clang-tidy git ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  tmux ffmpeg xvfb xauth xfonts-base x11-utils xterm kitty
+  tmux ffmpeg xvfb xauth xfonts-base x11-utils xterm kitty telnet netcat-openbsd
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 ansilove imagemagick
   desktop-file-utils appstream lintian devscripts
   emscripten nodejs node-acorn chromium dpkg-dev patch
