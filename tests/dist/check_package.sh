@@ -47,7 +47,8 @@ if grep -E '^(E|W): ' "$log"; then fail "lintian reports errors or warnings"; fi
 depends=$(dpkg-deb -f "$program" Depends)
 echo "salspura Depends: $depends"
 grep -q "salspura-data (= $version)" <<<"$depends" || fail "salspura does not depend on salspura-data (= $version)"
-other=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -v -E '^(lib|salspura-data$)' || true)
+# Shared libraries' packages are named lib*, but for a few old ones (zlib1g).
+other=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -v -E '^(lib|zlib1g$|salspura-data$)' || true)
 [ -z "$other" ] || fail "salspura depends on more than libraries and its data: $other"
 [ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "salspura-data is not Architecture: all"
 [ -z "$(dpkg-deb -f "$data" Depends)" ] || fail "salspura-data depends on $(dpkg-deb -f "$data" Depends)"

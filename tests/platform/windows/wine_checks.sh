@@ -117,12 +117,15 @@ window)
 set -u
 # Wine hands DISPLAY on to the program, which on seeing it asks SDL for x11: name the driver.
 export SDL_VIDEODRIVER=windows
-# A first run makes the prefix whole; one cut short while Wine builds it leaves it broken.
+# A first run makes the prefix whole; one cut short while Wine builds it leaves it broken. On a
+# new prefix Wine goes on setting it up after that run has ended, and draws no box until it is
+# done: wait for every Wine process of the prefix to end.
 wine "$exe" --version >/dev/null 2>&1
+wineserver -w 2>/dev/null
 wine "$exe" --display window --mute --data "$data" >"$scratch/question.log" 2>&1 &
 pid=\$!
-# Wait for the box (Wine is slow to draw it under load), a minute at most.
-for _ in \$(seq 1 30); do
+# Wait for the box (Wine is slow to draw it under load), two minutes at most.
+for _ in \$(seq 1 60); do
   sleep 2
   import -window root "$out/window-question.png"
   [ "\$(convert "$out/window-question.png" -format '%k' info:)" -gt 2 ] && break
