@@ -44,7 +44,7 @@ void GridFit::Axis::build(int sourcePixels_, int cells) {
     sourceFirst.assign(static_cast<size_t>(cells), 0);
     sourceLast.assign(static_cast<size_t>(cells), 0);
     for (int c = 0; c < cells; ++c) {
-        const size_t j0 = static_cast<size_t>(c * kBlock);
+        const size_t j0 = static_cast<size_t>(c) * kBlock;
         const size_t j1 = j0 + kBlock - 1;
         sourceFirst[static_cast<size_t>(c)] = first[j0];
         sourceLast[static_cast<size_t>(c)] = first[j1] + count[j1] - 1;
@@ -82,7 +82,7 @@ void GridFit::scaleCell(const uint32_t* raster, int col, int row, uint32_t* out)
     for (int y = y0; y <= y1; ++y) {
         const uint32_t* line = raster + static_cast<size_t>(y) * kRasterWidth;
         for (int k = 0; k < kBlock; ++k) {
-            const size_t j = static_cast<size_t>(col * kBlock + k);
+            const size_t j = static_cast<size_t>(col) * kBlock + static_cast<size_t>(k);
             const uint32_t* w = across_.weight.data() + across_.offset[j];
             const int first = across_.first[j];
             uint32_t r = 0;
@@ -101,7 +101,7 @@ void GridFit::scaleCell(const uint32_t* raster, int col, int row, uint32_t* out)
     }
     const uint32_t total = static_cast<uint32_t>(across_.sourcePixels) * static_cast<uint32_t>(down_.sourcePixels);
     for (int m = 0; m < kBlock; ++m) {
-        const size_t j = static_cast<size_t>(row * kBlock + m);
+        const size_t j = static_cast<size_t>(row) * kBlock + static_cast<size_t>(m);
         const uint32_t* w = down_.weight.data() + down_.offset[j];
         const int first = down_.first[j] - y0;
         for (int k = 0; k < kBlock; ++k) {

@@ -48,14 +48,14 @@ void RasterChanges::sum(const std::array<uint8_t, kCols * kRows>& changed) {
     for (int c = 0; c <= kCols; ++c) sums_[static_cast<size_t>(c)] = 0;
     for (int r = 0; r < kRows; ++r) {
         int rowSum = 0;
-        sums_[static_cast<size_t>((r + 1) * kStride)] = 0;
+        sums_[static_cast<size_t>(r + 1) * kStride] = 0;
         for (int c = 0; c < kCols; ++c) {
-            rowSum += changed[static_cast<size_t>(r * kCols + c)];
-            sums_[static_cast<size_t>((r + 1) * kStride + c + 1)] =
-                sums_[static_cast<size_t>(r * kStride + c + 1)] + rowSum;
+            rowSum += changed[static_cast<size_t>(r) * kCols + static_cast<size_t>(c)];
+            sums_[static_cast<size_t>(r + 1) * kStride + static_cast<size_t>(c + 1)] =
+                sums_[static_cast<size_t>(r) * kStride + static_cast<size_t>(c + 1)] + rowSum;
         }
     }
-    count_ = sums_[static_cast<size_t>(kRows * kStride + kCols)];
+    count_ = sums_[static_cast<size_t>(kRows) * kStride + kCols];
 }
 
 bool RasterChanges::anyIn(int col0, int row0, int col1, int row1) const {
@@ -65,6 +65,6 @@ bool RasterChanges::anyIn(int col0, int row0, int col1, int row1) const {
     col1 = std::min(col1, kCols - 1);
     row1 = std::min(row1, kRows - 1);
     if (col0 > col1 || row0 > row1) return false;
-    const auto at = [&](int r, int c) { return sums_[static_cast<size_t>(r * kStride + c)]; };
+    const auto at = [&](int r, int c) { return sums_[static_cast<size_t>(r) * kStride + static_cast<size_t>(c)]; };
     return at(row1 + 1, col1 + 1) - at(row0, col1 + 1) - at(row1 + 1, col0) + at(row0, col0) > 0;
 }

@@ -29,7 +29,7 @@ void SymbolBatch::fit() {
         // The largest canvas the cells left fill, or the smallest one, padded.
         size_t pick = canvases_.size() - 1;
         for (size_t i = 0; i < canvases_.size(); ++i)
-            if (left >= static_cast<size_t>(kCanvasCols * kCanvasRows[i])) {
+            if (left >= static_cast<size_t>(kCanvasCols) * static_cast<size_t>(kCanvasRows[i])) {
                 pick = i;
                 break;
             }

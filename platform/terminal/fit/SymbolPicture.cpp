@@ -230,7 +230,7 @@ void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
     Block block;
     for (int cy = 0; cy < height; ++cy) {
         bool changed = false;
-        for (int y = 0; y < kPx && !changed; ++y) changed = smallRowChanged_[static_cast<size_t>(cy * kPx + y)] != 0;
+        for (int y = 0; y < kPx && !changed; ++y) changed = smallRowChanged_[static_cast<size_t>(cy) * kPx + static_cast<size_t>(y)] != 0;
         if (!changed) continue;
         for (int cx = 0; cx < width; ++cx) {
             for (int y = 0; y < kPx; ++y) {
@@ -265,7 +265,7 @@ void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
             const Block& pixels = missBlocks_[first + k];
             for (int y = 0; y < kPx; ++y)
                 std::copy(pixels.begin() + y * kPx, pixels.begin() + (y + 1) * kPx,
-                          batch_.begin() + static_cast<ptrdiff_t>((by + y) * bw + bx));
+                          batch_.begin() + static_cast<ptrdiff_t>(by + y) * bw + bx);
         }
         // 0xAARRGGBB words are B, G, R, A bytes on this little-endian machine; the batch is
         // exactly the canvas's pixel size, so chafa copies rather than scales.
@@ -301,7 +301,7 @@ SymbolCell SymbolPicture::fitQuadrants(const Block& block) const {
     int64_t sums[4][3] = {};
     for (int y = 0; y < kPx; ++y)
         for (int x = 0; x < kPx; ++x) {
-            const uint32_t p = block[static_cast<size_t>(y * kPx + x)];
+            const uint32_t p = block[static_cast<size_t>(y) * kPx + static_cast<size_t>(x)];
             int64_t* q = sums[(y >= kPx / 2 ? 2 : 0) + (x >= kPx / 2 ? 1 : 0)];
             q[0] += (p >> 16) & 0xFF;
             q[1] += (p >> 8) & 0xFF;
