@@ -103,11 +103,12 @@ if [ "$mode" = label ]; then
   exit $status
 fi
 
-normal=0 sanitized=0 tidy=0 timing=0 threads=0
+normal=0 sanitized=0 tidy=0 timing=0 threads=0 normal_built=0
 # The sanitizers' usual -O1, with line tables for their stack traces: about half the compiler
 # time of -O2 -g. The arithmetic flags stay, so the recordings are the same bytes.
 quick_flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 timed "normal build" build_tree normal "$root/build" "${normal_options[@]}" || normal=$?
+[ $normal -ne 0 ] || normal_built=1
 # The sanitizer trees read the pictures and music the normal tree generated (the same sources
 # give the same bytes) rather than drawing and synthesising them again under the sanitizers.
 if [ -f "$root/build/data/dodozidi5.mp3" ]; then
@@ -166,8 +167,8 @@ if [ "$threads" -eq 0 ]; then
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 timed "thread-sanitized tests" \
     ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" --timeout 240 -R "$tsan_tests" || threads=$?
 fi
-# Last, alone on the machine.
-if [ $normal -eq 0 ]; then
+# Last, alone on the machine (also when other normal tests failed).
+if [ $normal_built -eq 1 ]; then
   echo "== the timing tests, one at a time"
   timed "timing tests" timing_tests "$root/build" || timing=$?
 fi
