@@ -44,7 +44,10 @@ build)
   fi
   [ $status -eq 0 ] || fail "scripts/windows.sh failed ($status)"
   ls "$out"/salspura-*-windows-x64.zip >/dev/null || fail "no zip"
-  unzip -l "$out"/salspura-*-windows-x64.zip | grep -q 'salspura.exe' || fail "the zip holds no salspura.exe"
+  # The listing is read whole first: grep -q stops at the first match, and unzip, still writing,
+  # would then fail on the closed pipe (pipefail).
+  listing=$(unzip -l "$out"/salspura-*-windows-x64.zip)
+  grep -q 'salspura.exe' <<<"$listing" || fail "the zip holds no salspura.exe"
   ;;
 cli)
   need_exe
