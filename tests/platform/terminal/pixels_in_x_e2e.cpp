@@ -208,6 +208,21 @@ std::vector<std::string> terminalCommand(const TerminalCase& k) {
 
 class PixelsInX : public ::testing::TestWithParam<TerminalCase> {};
 
+// Starts a terminal on the private X server with its output in DIR, and waits (40 s at most)
+// for its window, found by the show's caption. The window, or 0 when it never came.
+unsigned long startTerminal(const XvfbServer& server, XClient& x, ChildProcess& terminal,
+                            const std::vector<std::string>& argv, const std::string& dir) {
+    if (!terminal.start(argv, {"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1", "TMUX",
+                               "COLORTERM"},
+                        dir + "/out", dir + "/err"))
+        return 0;
+    unsigned long window = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while ((window = x.findWindow(kCaption)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return window;
+}
+
 TEST_P(PixelsInX, TheTerminalShowsTheShowsOwnFrame) {
     const TerminalCase& k = GetParam();
     // xterm draws sixels more slowly than the show makes frames on this virtual display: the
@@ -228,15 +243,8 @@ TEST_P(PixelsInX, TheTerminalShowsTheShowsOwnFrame) {
     const std::string dir = "/tmp/salspura-pixels-e2e-" + std::to_string(getpid()) + "-" + k.name;
     mkdir(dir.c_str(), 0755);
     ChildProcess terminal;
-    ASSERT_TRUE(terminal.start(terminalCommand(k),
-                               {"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1", "TMUX",
-                                "COLORTERM"},
-                               dir + "/out", dir + "/err"));
     XClient x(server.display());
-    unsigned long window = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while ((window = x.findWindow(kCaption)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const unsigned long window = startTerminal(server, x, terminal, terminalCommand(k), dir);
     ASSERT_NE(window, 0u) << readWholeFile(dir + "/err");
     Rect win{};
     ASSERT_TRUE(x.geometry(window, win.x, win.y, win.width, win.height));
@@ -401,14 +409,8 @@ TEST_P(FramesInX, TheTerminalDrawsMovingFrames) {
     }
     argv.insert(argv.end(), show.begin(), show.end());
     ChildProcess terminal;
-    ASSERT_TRUE(terminal.start(argv, {"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1",
-                                      "TMUX", "COLORTERM"},
-                               dir + "/out", dir + "/err"));
     XClient x(server.display());
-    unsigned long window = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while ((window = x.findWindow(kCaption)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const unsigned long window = startTerminal(server, x, terminal, argv, dir);
     ASSERT_NE(window, 0u) << readWholeFile(dir + "/err");
     Rect win{};
     ASSERT_TRUE(x.geometry(window, win.x, win.y, win.width, win.height));
