@@ -6,7 +6,7 @@
 
 #include "app/Demo.h"
 #include "audio/AudioFactory.h"
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 #include "platform/serve/DropPrivileges.h"
 #include "platform/serve/ShowServer.h"
 

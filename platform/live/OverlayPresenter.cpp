@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 #include "platform/live/TextLine.h"
 
 void OverlayPresenter::open(bool fullScreen) {

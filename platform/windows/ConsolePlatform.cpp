@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/MonotonicClock.h"
 #include "cells/Cp437.h"
-#include "cells/MonotonicClock.h"
 #include "platform/terminal/fit/SizeNotice.h"
 
 static_assert(ConsoleModeBits::kProcessedInput == ENABLE_PROCESSED_INPUT);
