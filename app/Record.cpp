@@ -204,12 +204,15 @@ int runRecord(const Options& options) {
     SceneState lastState = SceneState::PrepareFire;
     bool firstWritten = true;
     bool writeFailed = false;
-    offline.onPresent([&](const uint16_t* cells) {
+    offline.onPresent([&](FrameView cells) {
         const int64_t k = offline.frame();
         if (k < first || writeFailed) return;
-        RecordedFrame frame{
-            k,     music.musicTime(),      stateNumber(demo.state), firstWritten || demo.state != lastState,
-            cells, offline.frameSpectrum()};
+        RecordedFrame frame{k,
+                            music.musicTime(),
+                            stateNumber(demo.state),
+                            firstWritten || demo.state != lastState,
+                            cells.data(),
+                            offline.frameSpectrum()};
         lastState = demo.state;
         firstWritten = false;
         for (const auto& sink : sinks) {

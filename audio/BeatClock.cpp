@@ -1,7 +1,7 @@
 #include "audio/BeatClock.h"
 
 #include "audio/MusicPlayer.h"
-#include "cells/Truncate.h"
+#include "base/Truncate.h"
 
 BeatClock::BeatClock(MusicPlayer& music_, int offsetMs_, int bpm_)
     : music(music_),

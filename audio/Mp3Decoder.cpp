@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cells/FileKind.h"
+#include "base/FileKind.h"
 
 namespace {
 

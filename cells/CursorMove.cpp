@@ -1,6 +1,6 @@
 #include "cells/CursorMove.h"
 
-#include "cells/Decimal.h"
+#include "base/Decimal.h"
 
 namespace {
 

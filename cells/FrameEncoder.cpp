@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "base/Decimal.h"
 #include "cells/Cp437.h"
 #include "cells/CursorMove.h"
-#include "cells/Decimal.h"
 #include "cells/VgaPalette.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cells/Truncate.h"
+#include "base/Truncate.h"
 #include "images/Image.h"
 #include "screen/AsciiEngine.h"
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "cells/Truncate.h"
+#include "base/Truncate.h"
 #include "images/Image.h"
 #include "screen/AsciiEngine.h"
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cells/FileKind.h"
+#include "base/FileKind.h"
 
 namespace {
 bool fail(const std::string& message, uint8_t* out, size_t count, std::string& error) {

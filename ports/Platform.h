@@ -12,7 +12,8 @@
 //     must read down once even if the key is already up again.
 //  4. Calendar and Dialogs: the seed's seconds; ask/notify in the port's own way, or answered
 //     on a terminal.
-//  5. presenter(): shows 80x50 cells (kScreenCells values, glyph low byte, attribute high byte);
+//  5. presenter(): shows 80x50 cells (a FrameView of kScreenCells values, glyph low byte,
+//     attribute high byte);
 //     cells/ and platform/raster turn them into terminal bytes or VGA pixels.
 //  6. audio(): an AudioService (ports/AudioService.h), most often the one audio/AudioFactory
 //     makes for the device.
@@ -21,7 +22,9 @@
 //     table of docs/architecture.md.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "ports/AudioService.h"
@@ -31,13 +34,17 @@ enum class Answer { Yes, No, Cancel, None };
 
 constexpr int kScreenCells = 80 * 50;
 
+// One whole frame as the show hands it over: the size is part of the type, so a presenter can
+// neither be handed a short buffer nor read past one.
+using FrameView = std::span<const uint16_t, static_cast<std::size_t>(kScreenCells)>;
+
 // Shows a whole 80x50 frame of cells (character low byte, attribute high byte).
 class Presenter {
 public:
     virtual ~Presenter() = default;
     // Takes over the display; fullScreen asks for the biggest picture the display allows.
     virtual void open(bool fullScreen) = 0;
-    virtual void present(const uint16_t* cells) = 0;
+    virtual void present(FrameView cells) = 0;
     // How the cells are shown, in a word or two for the viewer ("cells", "window").
     virtual std::string modeName() const { return "cells"; }
     // The viewer's full screen key: in, or out again, where the display can (a request a

@@ -8,7 +8,7 @@
 #include "app/live/LiveShow.h"
 #include "audio/AudioFactory.h"
 #include "audio/MusicLength.h"
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 #include "platform/terminal/TerminalPlatform.h"
 #include "platform/window/WindowPlatform.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/Demo.h"
 #include "audio/AudioFactory.h"
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 #include "platform/serve/DropPrivileges.h"
 #include "platform/serve/ShowServer.h"
 
@@ -53,7 +53,7 @@ public:
     AudioService& audio() override { return *audio_; }
 
     void open(bool) override {}
-    void present(const uint16_t* cells) override { server_.presentFrame(cells, tickCount() - showStart_); }
+    void present(FrameView cells) override { server_.presentFrame(cells.data(), tickCount() - showStart_); }
     std::string modeName() const override { return "telnet"; }
 
     void setAudio(AudioService& audio) { audio_ = &audio; }

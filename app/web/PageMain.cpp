@@ -356,7 +356,7 @@ EMSCRIPTEN_KEEPALIVE int salspura_start(int beat, int recorderClock) {
     // every frame before it runs unseen, so the random draws are the recorder's.
     const int64_t beatStart = 300 * static_cast<int64_t>(beat) - 10;
     show->firstShown = beatStart <= 0 ? 0 : (beatStart + 19) / 20;
-    show->offline->onPresent([](const uint16_t* cells) {
+    show->offline->onPresent([](FrameView cells) {
         if (show->offline->frame() < show->firstShown) return;
         show->canvas.present(cells);
         reportShown(show->offline->frame());

@@ -7,7 +7,7 @@
 
 #include "app/live/LiveShow.h"
 #include "audio/AudioFactory.h"
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 #include "platform/window/WindowPlatform.h"
 #include "platform/windows/ConsolePlatform.h"
 

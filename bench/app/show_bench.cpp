@@ -31,7 +31,7 @@ ShowRun runShow() {
     {
         Demo demo(portsOf(offline, music), SALSPURA_DATA_DIR, false, 255, -1);
         int presentedState = 0;
-        offline.onPresent([&](const uint16_t*) { presentedState = stateNumber(demo.state); });
+        offline.onPresent([&](FrameView) { presentedState = stateNumber(demo.state); });
         for (int k = 0; k < kShowFrames && !demo.setUpFailed; ++k) {
             offline.beginFrame(k);
             const auto start = std::chrono::steady_clock::now();

@@ -19,7 +19,7 @@
 #include "audio/PcmStore.h"
 #include "audio/SpectrumAnalyser.h"
 #include "audio/VirtualAudio.h"
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 
 namespace {
 

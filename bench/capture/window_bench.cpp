@@ -34,7 +34,7 @@ void BM_WindowPresent(benchmark::State& state) {
     int64_t k = 0;
     for (auto _ : state) {
         // Consecutive frames differ, so every present draws.
-        platform->presenter().present(frames.frame(k++).cells);
+        platform->presenter().present(FrameView(frames.frame(k++).cells, kScreenCells));
         platform->pumpEvents();
     }
     SDL_RendererInfo info{};

@@ -42,8 +42,8 @@ const Frames& sceneFrames(int beat) {
     MusicPlayer music(offline.audio());
     Demo demo(portsOf(offline, music), SALSPURA_DATA_DIR, false, 255, -1);
     int k = 0;
-    offline.onPresent([&](const uint16_t* cells) {
-        if (k >= first) frames.emplace_back(cells, cells + kScreenCells);
+    offline.onPresent([&](FrameView cells) {
+        if (k >= first) frames.emplace_back(cells.begin(), cells.end());
     });
     for (; k < first + kFrames && !demo.setUpFailed; ++k) {
         offline.beginFrame(k);

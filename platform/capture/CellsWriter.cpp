@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "cells/Decimal.h"
+#include "base/Decimal.h"
 
 namespace {
 

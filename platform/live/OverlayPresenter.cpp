@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 #include "platform/live/TextLine.h"
 
 void OverlayPresenter::open(bool fullScreen) {
@@ -11,9 +11,10 @@ void OverlayPresenter::open(bool fullScreen) {
     port_.open(fullScreen);
 }
 
-void OverlayPresenter::present(const uint16_t* cells) {
-    if (calm_) cells = calmFilter_.filter(cells, kScreenCells, static_cast<uint32_t>(monotonicMs()));
-    std::copy(cells, cells + kScreenCells, frame_);
+void OverlayPresenter::present(FrameView cells) {
+    const uint16_t* taken = cells.data();
+    if (calm_) taken = calmFilter_.filter(taken, kScreenCells, static_cast<uint32_t>(monotonicMs()));
+    std::copy(taken, taken + kScreenCells, frame_);
     if (onFrame) onFrame();
     compose();
     port_.present(shown_);

@@ -29,7 +29,7 @@ public:
     explicit OverlayPresenter(Presenter& port) : port_(port) {}
 
     void open(bool fullScreen) override;
-    void present(const uint16_t* cells) override;
+    void present(FrameView cells) override;
     std::string modeName() const override { return port_.modeName(); }
     void toggleFullScreen() override { port_.toggleFullScreen(); }
 

@@ -10,12 +10,12 @@ public:
         owner_.opened_ = true;
         owner_.openedFullScreen_ = fullScreen;
     }
-    void present(const uint16_t* cells) override {
+    void present(FrameView cells) override {
         ++owner_.presented_;
         if (owner_.handler_)
             owner_.handler_(cells);
         else
-            std::memcpy(owner_.lastFrame_, cells, sizeof(owner_.lastFrame_));
+            std::memcpy(owner_.lastFrame_, cells.data(), sizeof(owner_.lastFrame_));
     }
 
 private:

@@ -30,7 +30,7 @@
 
 class OfflinePlatform : public Platform {
 public:
-    using FrameHandler = std::function<void(const uint16_t* cells)>;
+    using FrameHandler = std::function<void(FrameView cells)>;
     using AudioFactory = std::function<std::unique_ptr<AudioService>(std::function<int64_t()>)>;
 
     // audioFactory receives the virtual music clock (ms) and builds the stream on it.

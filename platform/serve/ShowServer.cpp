@@ -15,7 +15,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 #include "cells/VgaPalette.h"
 #include "platform/raster/CellRaster.h"
 #include "platform/serve/TelnetSession.h"

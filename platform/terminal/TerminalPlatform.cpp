@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 #include "platform/live/SignalWatch.h"
 #include "platform/terminal/TerminalType.h"
 
@@ -416,7 +416,7 @@ std::string TerminalPlatform::modeName() const {
     return fitted.lookName();
 }
 
-void TerminalPlatform::present(const uint16_t* cells) {
+void TerminalPlatform::present(FrameView cells) {
     pump(false);
     for (int i = 0; i < kScreenCells; ++i) lastFrame[i] = cells[i];
     haveFrame = true;

@@ -68,7 +68,7 @@ public:
 
     // Presenter: open takes the terminal over, present shows a frame fitted to the window.
     void open(bool fullScreen) override;
-    void present(const uint16_t* cells) override;
+    void present(FrameView cells) override;
     // The look in use now, for the display line: cells, blocks, kitty or sixel pixels, notice.
     std::string modeName() const override;
     // xterm's window request (CSI 10;2t); full screen is left again on the way out.

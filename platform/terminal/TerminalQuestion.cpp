@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 #include "platform/live/TerminalQuestion.h"
 #include "platform/terminal/TerminalPlatform.h"
 

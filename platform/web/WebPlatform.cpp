@@ -52,11 +52,11 @@ const uint32_t* canvasPalette() {
 
 CanvasPresenter::CanvasPresenter() : pixels_(new uint32_t[kRasterWidth * kRasterHeight]) {}
 
-void CanvasPresenter::present(const uint16_t* cells) {
+void CanvasPresenter::present(FrameView cells) {
     const VgaFont* font = pageFont();
     if (font == nullptr) return;
-    if (calm) cells = calm_.filter(cells, kScreenCells, clockMs);
-    rasterizeCells(cells, *font, canvasPalette(), pixels_.get(), kRasterWidth, 1);
+    const uint16_t* shown = calm ? calm_.filter(cells.data(), kScreenCells, clockMs) : cells.data();
+    rasterizeCells(shown, *font, canvasPalette(), pixels_.get(), kRasterWidth, 1);
     EM_ASM(
         {
             const canvas = Module.salspuraCanvas;

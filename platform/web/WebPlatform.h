@@ -51,7 +51,7 @@ class CanvasPresenter : public Presenter {
 public:
     CanvasPresenter();
     void open(bool) override {}
-    void present(const uint16_t* cells) override;
+    void present(FrameView cells) override;
     // Called after each frame is on the canvas.
     std::function<void()> presented;
     // Calm mode, and the time (ms) the filter counts flashes by.

@@ -62,11 +62,11 @@ void SdlWindow::open(bool fullScreen_) {
     draw();
 }
 
-void SdlWindow::present(const uint16_t* cells) {
+void SdlWindow::present(FrameView cells) {
     if (window == nullptr) return;
     if (!opened) open(false);
-    if (haveFrame_ && std::memcmp(last_, cells, sizeof last_) == 0) return;
-    std::memcpy(last_, cells, sizeof last_);
+    if (haveFrame_ && std::memcmp(last_, cells.data(), sizeof last_) == 0) return;
+    std::memcpy(last_, cells.data(), sizeof last_);
     haveFrame_ = true;
     void* pixels = nullptr;
     int pitch = 0;

@@ -22,7 +22,7 @@ public:
     // Makes the hidden window, its renderer and texture; false with error set.
     bool create(std::string& error);
     void open(bool fullScreen) override;
-    void present(const uint16_t* cells) override;
+    void present(FrameView cells) override;
     std::string modeName() const override { return "window"; }
 
     // Shows the last frame again, fitted to the window's current size.

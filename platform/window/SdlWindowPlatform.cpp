@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 #include "platform/live/SignalWatch.h"
 #include "platform/live/TerminalQuestion.h"
 #include "platform/window/BareX11.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/MonotonicClock.h"
 #include "cells/Cp437.h"
-#include "cells/MonotonicClock.h"
 #include "platform/terminal/fit/SizeNotice.h"
 
 static_assert(ConsoleModeBits::kProcessedInput == ENABLE_PROCESSED_INPUT);
@@ -268,7 +268,7 @@ void ConsolePlatform::refit() {
     noticeShown_ = false;
 }
 
-void ConsolePlatform::present(const uint16_t* cells) {
+void ConsolePlatform::present(FrameView cells) {
     pump(0);
     for (int i = 0; i < kScreenCells; ++i) frame_[i] = cells[i];
     haveFrame_ = true;

@@ -72,7 +72,7 @@ public:
 
     // Presenter
     void open(bool fullScreen) override;
-    void present(const uint16_t* cells) override;
+    void present(FrameView cells) override;
     std::string modeName() const override;
 
     // LivePlatform

@@ -15,7 +15,7 @@
 #include "audio/DeviceAudio.h"
 #include "audio/Mp3Decoder.h"
 #include "audio/SdlOutput.h"
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 
 namespace {
 

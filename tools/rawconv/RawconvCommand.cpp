@@ -9,11 +9,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "cells/FileKind.h"
+#include "base/FileKind.h"
 #include "images/PictureManifest.h"
-#include "tools/rawconv/RawFormat.h"
 #include "tools/rawconv/PngFile.h"
 #include "tools/rawconv/Quantize.h"
+#include "tools/rawconv/RawFormat.h"
 
 #ifndef RAWCONV_VERSION
 #define RAWCONV_VERSION "dev"

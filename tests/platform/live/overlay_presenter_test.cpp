@@ -13,7 +13,7 @@ public:
     int opens = 0;
     std::vector<std::vector<uint16_t>> frames;
     void open(bool) override { ++opens; }
-    void present(const uint16_t* cells) override { frames.emplace_back(cells, cells + kScreenCells); }
+    void present(FrameView cells) override { frames.emplace_back(cells.begin(), cells.end()); }
     std::string modeName() const override { return "blocks"; }
 };
 
@@ -25,7 +25,7 @@ TEST(OverlayPresenter, TheLineIsDrawnOverACopyOnly) {
     const std::vector<uint16_t> drawn = cells;
 
     overlay.setOverlay("beat 12", 0, true);
-    overlay.present(cells.data());
+    overlay.present(FrameView(cells));
     EXPECT_EQ(cells, drawn);
     ASSERT_EQ(port.frames.size(), 1u);
     const auto& shown = port.frames[0];
@@ -72,8 +72,8 @@ TEST(OverlayPresenter, TheLineSetAsAFrameArrivesIsOnThatFrame) {
         ++frames;
         overlay.setOverlay("frame " + std::to_string(frames), 0, false);
     };
-    overlay.present(cells.data());
-    overlay.present(cells.data());
+    overlay.present(FrameView(cells));
+    overlay.present(FrameView(cells));
     // A repaint is no new frame.
     overlay.repaint();
     EXPECT_EQ(frames, 2);

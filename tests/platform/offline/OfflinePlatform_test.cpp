@@ -98,7 +98,7 @@ TEST(OfflinePresenter, KeepsTheLastFrameOnlyWhenNobodyTakesThem) {
     EXPECT_TRUE(port.openedFullScreen());
     EXPECT_EQ(port.lastFrame()[7], 0x1F41);
     int handed = 0;
-    port.onPresent([&](const uint16_t* cells) { handed += cells[7]; });
+    port.onPresent([&](FrameView cells) { handed += cells[7]; });
     frame[7] = 2;
     port.presenter().present(frame);
     EXPECT_EQ(handed, 2);

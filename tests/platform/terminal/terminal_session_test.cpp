@@ -100,7 +100,7 @@ TEST(TerminalSession, ShowsFramesAndLeavesTheTerminalAsFound) {
         p->presenter().open(false);
         const std::vector<ScriptFrame> frames = encoderScript(3);
         for (size_t f = 0; f < 3; ++f) {
-            p->presenter().present(frames[f].cells.data());
+            p->presenter().present(FrameView(frames[f].cells));
             term.inspect([&](const TerminalModel& m) {
                 EXPECT_TRUE(m.alternateScreen);
                 EXPECT_FALSE(m.cursorVisible);
@@ -205,12 +205,12 @@ TEST(TerminalSession, OneWritePerFrameOnlyWhenSomethingChanged) {
     auto p = platformOn(term);
     p->presenter().open(false);
     std::vector<uint16_t> cells(kScreenCells, makeCell('x', 2, 1));
-    p->presenter().present(cells.data());
+    p->presenter().present(FrameView(cells));
     const size_t first = term.written().size();
-    p->presenter().present(cells.data());
+    p->presenter().present(FrameView(cells));
     EXPECT_EQ(term.written().size(), first);
     cells[123] = makeCell('y', 2, 1);
-    p->presenter().present(cells.data());
+    p->presenter().present(FrameView(cells));
     const std::string all = term.written();
     EXPECT_EQ(all.substr(first), "\x1b[?2026h\x1b[2;44Hy\x1b[?2026l");
 }
@@ -220,7 +220,7 @@ TEST(TerminalSession, SynchronizedOutputLeftOutWhereTheTerminalSaysItLacksIt) {
     auto p = platformOn(term);
     p->presenter().open(false);
     std::vector<uint16_t> cells(kScreenCells, makeCell('x', 2, 1));
-    p->presenter().present(cells.data());
+    p->presenter().present(FrameView(cells));
     p->restore();
     EXPECT_EQ(countOf(term.written(), "\x1b[?2026h"), 0);
 }
@@ -230,7 +230,7 @@ TEST(TerminalSession, OpenWaitsNoLongerThanTheProbeTimeoutForASilentTerminal) {
     auto p = platformOn(term);
     p->presenter().open(false);
     std::vector<uint16_t> cells(kScreenCells, makeCell('x', 2, 1));
-    p->presenter().present(cells.data());
+    p->presenter().present(FrameView(cells));
     term.inspect([](const TerminalModel& m) {
         EXPECT_TRUE(m.alternateScreen);
         EXPECT_EQ(m.kittyFlagDepth, 0);
@@ -300,7 +300,7 @@ TEST(TerminalSession, SuspendKeyLeavesAndReentersWithARepaint) {
     auto p = platformOn(term);
     p->presenter().open(false);
     const std::vector<ScriptFrame> frames = encoderScript(5);
-    p->presenter().present(frames[1].cells.data());
+    p->presenter().present(FrameView(frames[1].cells));
     const size_t before = term.written().size();
     term.type("\x1a");
     EXPECT_TRUE(eventually(*p, [&] { return countOf(term.written().substr(before), "\x1b[?1049h") == 1; }));
@@ -332,11 +332,11 @@ TEST(TerminalSession, SignalsResizeResumeAndEnd) {
     auto p = platformOn(term, "", true);
     p->presenter().open(false);
     const std::vector<ScriptFrame> frames = encoderScript(9);
-    p->presenter().present(frames[1].cells.data());
+    p->presenter().present(FrameView(frames[1].cells));
 
     term.resize(80, 30);
     raise(SIGWINCH);
-    p->presenter().present(frames[2].cells.data());
+    p->presenter().present(FrameView(frames[2].cells));
     // The picture in symbols over the whole 80x30, every cell in colours of its own.
     term.inspect([&](const TerminalModel& m) {
         for (int r = 0; r < 30; ++r)
@@ -345,7 +345,7 @@ TEST(TerminalSession, SignalsResizeResumeAndEnd) {
 
     term.resize(50, 5);
     raise(SIGWINCH);
-    p->presenter().present(frames[3].cells.data());
+    p->presenter().present(FrameView(frames[3].cells));
     term.inspect([](const TerminalModel& m) {
         std::string screen;
         for (int r = 0; r < m.rows; ++r) screen += m.rowText(r);
@@ -475,12 +475,12 @@ TEST(TerminalSession, NothingIsDrawnBeforeOpenOrAfterRestore) {
     PtyTerminal term(80, 50, {});
     auto p = platformOn(term);
     std::vector<uint16_t> cells(kScreenCells, makeCell('x', 2, 1));
-    p->presenter().present(cells.data());
+    p->presenter().present(FrameView(cells));
     EXPECT_TRUE(term.written().empty());
     p->presenter().open(false);
     p->restore();
     const size_t after = term.written().size();
-    p->presenter().present(cells.data());
+    p->presenter().present(FrameView(cells));
     EXPECT_EQ(term.written().size(), after);
 }
 

@@ -169,7 +169,7 @@ TEST_F(WindowPlatformTest, HiddenUntilOpened) {
 TEST_F(WindowPlatformTest, ShowsTheFrameAtTwiceTheSize) {
     const auto cells = knownFrame();
     platform->presenter().open(false);
-    platform->presenter().present(cells.data());
+    platform->presenter().present(FrameView(cells));
     const unsigned long w = shownWindow();
     ASSERT_NE(w, 0u);
     int wx = 0, wy = 0, ww = 0, wh = 0;
@@ -205,7 +205,7 @@ TEST_F(WindowPlatformTest, ResizedWindowKeepsTheLargestWholeScaleCentred) {
     };
     const auto cells = knownFrame();
     platform->presenter().open(false);
-    platform->presenter().present(cells.data());
+    platform->presenter().present(FrameView(cells));
     const unsigned long w = shownWindow();
     ASSERT_NE(w, 0u);
     for (const auto& c : cases) {
@@ -238,7 +238,7 @@ TEST_F(WindowPlatformTest, ResizedWindowKeepsTheLargestWholeScaleCentred) {
 TEST_F(WindowPlatformTest, FullScreenWhenAsked) {
     const auto cells = knownFrame();
     platform->presenter().open(true);
-    platform->presenter().present(cells.data());
+    platform->presenter().present(FrameView(cells));
     const unsigned long w = shownWindow();
     ASSERT_NE(w, 0u);
     const Uint32 flags = SDL_GetWindowFlags(platform->window.window);

@@ -1,6 +1,6 @@
 // Truncation toward zero that never overflows: exact inside the range, saturating outside it,
 // NaN at the low end. The limits are where an off-by-one in the guards would show.
-#include "cells/Truncate.h"
+#include "base/Truncate.h"
 
 #include <gtest/gtest.h>
 

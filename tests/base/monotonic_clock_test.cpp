@@ -1,6 +1,6 @@
 // The live clock: it never runs backwards, and a sleep until a point of it does not return
 // before that point (a signal aside, which these tests do not send).
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cells/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 
 #include <time.h>
 
