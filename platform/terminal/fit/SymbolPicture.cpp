@@ -25,14 +25,17 @@ uint32_t pack(uint64_t lanes) {
            static_cast<uint32_t>(lanes & 0xFF);
 }
 
-// A row's fingerprint, in four lanes so that they run side by side.
+// A row's fingerprint: shifts and exclusive ors in eight lanes, which the compiler runs side
+// by side (a multiply a word would not vectorise here). Rows it takes for alike are compared.
 uint64_t hashRow(const uint32_t* p, int n) {
-    uint64_t h[4] = {1469598103934665603ULL, 1099511628211ULL, 0x9E3779B97F4A7C15ULL, 0xC2B2AE3D27D4EB4FULL};
+    uint64_t h[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     int i = 0;
-    for (; i + 4 <= n; i += 4)
-        for (int k = 0; k < 4; ++k) h[k] = (h[k] ^ p[i + k]) * 0x100000001B3ULL;
-    for (; i < n; ++i) h[0] = (h[0] ^ p[i]) * 0x100000001B3ULL;
-    return h[0] ^ (h[1] * 31) ^ (h[2] * 961) ^ (h[3] * 29791);
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k) h[k] = (h[k] << 5 | h[k] >> 59) ^ p[i + k];
+    for (; i < n; ++i) h[0] = (h[0] << 5 | h[0] >> 59) ^ p[i];
+    uint64_t mixed = 0;
+    for (uint64_t lane : h) mixed = (mixed ^ lane) * 0x100000001B3ULL;
+    return mixed;
 }
 
 Rgb unpack(gint packed) {
@@ -78,6 +81,8 @@ void SymbolPicture::release() {
     config_ = nullptr;
     symbols_ = nullptr;
     fitted_.clear();
+    // The depth may change with the next configure.
+    reducedMemo_.fill(ReducedColour{});
     drawn_ = false;
 }
 
@@ -118,11 +123,13 @@ void SymbolPicture::scale(const uint32_t* argb, int pixelsWide, int pixelsHigh) 
     if (!whole) {
         for (int y = 0; y < pixelsHigh; ++y) {
             const size_t at = static_cast<size_t>(y) * static_cast<size_t>(pixelsWide);
-            sourceRowChanged_[static_cast<size_t>(y)] =
-                std::memcmp(argb + at, source_.data() + at, static_cast<size_t>(pixelsWide) * 4) != 0;
+            const bool changed = std::memcmp(argb + at, source_.data() + at, static_cast<size_t>(pixelsWide) * 4) != 0;
+            sourceRowChanged_[static_cast<size_t>(y)] = changed;
+            if (changed) std::memcpy(source_.data() + at, argb + at, static_cast<size_t>(pixelsWide) * 4);
         }
+    } else {
+        source_.assign(argb, argb + sourceSize);
     }
-    source_.assign(argb, argb + sourceSize);
     drawn_ = true;
     classifyRows(argb, pixelsWide, pixelsHigh, whole);
     // Across first, then down. The three channels ride in one 64-bit word, 20 bits apart, so
@@ -230,8 +237,15 @@ void SymbolPicture::classifyRows(const uint32_t* argb, int pixelsWide, int pixel
     rowTable_.assign(slots, -1);
     for (int y = 0; y < pixelsHigh; ++y) {
         const uint32_t* row = argb + static_cast<size_t>(y) * static_cast<size_t>(pixelsWide);
-        if (sourceRowChanged_[static_cast<size_t>(y)]) rowHash_[static_cast<size_t>(y)] = hashRow(row, pixelsWide);
-        const uint64_t hash = rowHash_[static_cast<size_t>(y)];
+        const size_t at = static_cast<size_t>(y);
+        // Most rows alike are neighbours (a glyph's rows), found without a hash.
+        if (y > 0 && std::memcmp(row, row - pixelsWide, static_cast<size_t>(pixelsWide) * 4) == 0) {
+            rowHash_[at] = rowHash_[at - 1];
+            rowClass_[at] = rowClass_[at - 1];
+            continue;
+        }
+        if (sourceRowChanged_[at]) rowHash_[at] = hashRow(row, pixelsWide);
+        const uint64_t hash = rowHash_[at];
         int cls = y;
         for (size_t slot = hash & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
             const int other = rowTable_[slot];
@@ -405,6 +419,17 @@ void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
     }
 }
 
+Rgb SymbolPicture::reduced(Rgb rgb) const {
+    if (depth == ColourDepth::TrueColour) return rgb;
+    const uint32_t key = uint32_t{rgb.r} << 16 | uint32_t{rgb.g} << 8 | rgb.b;
+    ReducedColour& slot = reducedMemo_[(key ^ key >> 7 ^ key >> 15) % reducedMemo_.size()];
+    if (slot.key != key + 1) {
+        slot.key = key + 1;
+        slot.shown = reduce(rgb, depth);
+    }
+    return slot.shown;
+}
+
 SymbolCell SymbolPicture::fitQuadrants(const Block& block) const {
     // Each quadrant's colour sums (16 pixels); the split that leaves the least squared error
     // is the one whose two groups' means are farthest from the whole cell's, that is the one
@@ -414,7 +439,7 @@ SymbolCell SymbolPicture::fitQuadrants(const Block& block) const {
         const Rgb rgb{static_cast<uint8_t>(block[0] >> 16), static_cast<uint8_t>(block[0] >> 8),
                       static_cast<uint8_t>(block[0])};
         SymbolCell cell;
-        cell.bg = reduce(rgb, depth);
+        cell.bg = reduced(rgb);
         cell.fg = cell.bg;
         return cell;
     }
@@ -467,8 +492,8 @@ SymbolCell SymbolPicture::fitQuadrants(const Block& block) const {
     };
     SymbolCell cell;
     cell.codePoint = kQuadrantSymbols[best];
-    cell.bg = reduce(mean(bestBg, 4 - bestFgN), depth);
-    cell.fg = bestFgN > 0 ? reduce(mean(bestFg, bestFgN), depth) : cell.bg;
+    cell.bg = reduced(mean(bestBg, 4 - bestFgN));
+    cell.fg = bestFgN > 0 ? reduced(mean(bestFg, bestFgN)) : cell.bg;
     if (same(cell.fg, cell.bg)) {
         cell.codePoint = ' ';
         cell.fg = cell.bg;

@@ -80,6 +80,8 @@ private:
     void* batchCanvas(int rows);
     // The block element (of the 16 quadrant splits) and two colours that show the cell best.
     SymbolCell fitQuadrants(const Block& block) const;
+    // reduce() at this depth, remembered: a picture has few colours, each found again and again.
+    Rgb reduced(Rgb rgb) const;
 
     void* config_ = nullptr;
     void* symbols_ = nullptr;
@@ -104,6 +106,11 @@ private:
     std::vector<Tap> tapsY_;
     std::vector<int> tapsYStart_;
     std::unordered_map<Block, SymbolCell, BlockHash> fitted_;
+    struct ReducedColour {
+        uint32_t key = 0;  // 0xRRGGBB + 1; 0 for none
+        Rgb shown{0, 0, 0};
+    };
+    mutable std::array<ReducedColour, 512> reducedMemo_{};
     // Cells not fitted before, this frame: their index and pixels, handed to chafa together.
     std::vector<int> misses_;
     std::vector<Block> missBlocks_;
