@@ -119,10 +119,14 @@ void runLook(benchmark::State& state, Look look, int cols, int rows, int beat) {
     std::string out;
     size_t bytes = 0;
     int64_t encoded = 0;
+    // A checksum of the symbols fitted (the last pass over the frames), so that a change meant
+    // only to save time can be seen to draw the same cells.
+    uint32_t fitted = 0;
     for (auto _ : state) {
         cellEncoder.invalidate();
         symbolEncoder.invalidate();
         painter.invalidate();
+        fitted = 2166136261U;
         for (const auto& frame : frames) {
             out.clear();
             if (cells) {
@@ -133,6 +137,10 @@ void runLook(benchmark::State& state, Look look, int cols, int rows, int beat) {
                 rasterizeCells(frame.data(), font(), vgaArgbPalette(), raster.data(), kRasterWidth, 1);
                 symbols.draw(raster.data(), kRasterWidth, kRasterHeight);
                 symbolEncoder.encode(symbols.cells, out);
+                for (const SymbolCell& c : symbols.cells)
+                    for (uint32_t v : {c.codePoint, uint32_t{c.fg.r} << 16 | uint32_t{c.fg.g} << 8 | c.fg.b,
+                                       uint32_t{c.bg.r} << 16 | uint32_t{c.bg.g} << 8 | c.bg.b})
+                        fitted = (fitted ^ v) * 16777619U;
             }
             bytes += out.size();
             ++encoded;
@@ -143,6 +151,7 @@ void runLook(benchmark::State& state, Look look, int cols, int rows, int beat) {
     state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(encoded);
     state.counters["KB_per_s_at_50fps"] = static_cast<double>(bytes) / static_cast<double>(encoded) * 50.0 / 1000.0;
     state.counters["cells"] = plan.width * plan.height;
+    if (symbolEncoder.width > 0) state.counters["fitted_checksum"] = fitted;
 }
 
 const struct {

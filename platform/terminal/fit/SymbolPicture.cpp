@@ -19,6 +19,25 @@ uint64_t spread(uint32_t p) {
     return uint64_t{p & 0xFF} | uint64_t{(p >> 8) & 0xFF} << 20 | uint64_t{(p >> 16) & 0xFF} << 40;
 }
 
+// A spread pixel (8 bits a lane) back to 0xFFRRGGBB.
+uint32_t pack(uint64_t lanes) {
+    return 0xFF000000U | static_cast<uint32_t>(lanes >> 40) << 16 | static_cast<uint32_t>((lanes >> 20) & 0xFF) << 8 |
+           static_cast<uint32_t>(lanes & 0xFF);
+}
+
+// A row's fingerprint: shifts and exclusive ors in eight lanes, which the compiler runs side
+// by side (a multiply a word would not vectorise here). Rows it takes for alike are compared.
+uint64_t hashRow(const uint32_t* p, int n) {
+    uint64_t h[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k) h[k] = (h[k] << 5 | h[k] >> 59) ^ p[i + k];
+    for (; i < n; ++i) h[0] = (h[0] << 5 | h[0] >> 59) ^ p[i];
+    uint64_t mixed = 0;
+    for (uint64_t lane : h) mixed = (mixed ^ lane) * 0x100000001B3ULL;
+    return mixed;
+}
+
 Rgb unpack(gint packed) {
     if (packed < 0) return Rgb{0, 0, 0};
     return Rgb{static_cast<uint8_t>((packed >> 16) & 0xFF), static_cast<uint8_t>((packed >> 8) & 0xFF),
@@ -62,6 +81,8 @@ void SymbolPicture::release() {
     config_ = nullptr;
     symbols_ = nullptr;
     fitted_.clear();
+    // The depth may change with the next configure.
+    reducedMemo_.fill(ReducedColour{});
     drawn_ = false;
 }
 
@@ -102,45 +123,144 @@ void SymbolPicture::scale(const uint32_t* argb, int pixelsWide, int pixelsHigh) 
     if (!whole) {
         for (int y = 0; y < pixelsHigh; ++y) {
             const size_t at = static_cast<size_t>(y) * static_cast<size_t>(pixelsWide);
-            sourceRowChanged_[static_cast<size_t>(y)] =
-                std::memcmp(argb + at, source_.data() + at, static_cast<size_t>(pixelsWide) * 4) != 0;
+            const bool changed = std::memcmp(argb + at, source_.data() + at, static_cast<size_t>(pixelsWide) * 4) != 0;
+            sourceRowChanged_[static_cast<size_t>(y)] = changed;
+            if (changed) std::memcpy(source_.data() + at, argb + at, static_cast<size_t>(pixelsWide) * 4);
         }
+    } else {
+        source_.assign(argb, argb + sourceSize);
     }
-    source_.assign(argb, argb + sourceSize);
     drawn_ = true;
+    classifyRows(argb, pixelsWide, pixelsHigh, whole);
     // Across first, then down. The three channels ride in one 64-bit word, 20 bits apart, so
     // each tap is one multiply: 8-bit weights (summing to 256) keep every lane below 2^20.
+    // A row the same as one above it takes that row's result.
     rows_.resize(static_cast<size_t>(w) * static_cast<size_t>(pixelsHigh));
     for (int y = 0; y < pixelsHigh; ++y) {
         if (!sourceRowChanged_[static_cast<size_t>(y)]) continue;
-        const uint32_t* src = argb + static_cast<size_t>(y) * static_cast<size_t>(pixelsWide);
         uint64_t* dst = rows_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        const int twin = rowClass_[static_cast<size_t>(y)];
+        if (twin != y) {
+            std::memcpy(dst, rows_.data() + static_cast<size_t>(twin) * static_cast<size_t>(w),
+                        static_cast<size_t>(w) * sizeof(uint64_t));
+            continue;
+        }
+        const uint32_t* src = argb + static_cast<size_t>(y) * static_cast<size_t>(pixelsWide);
         for (int x = 0; x < w; ++x) {
+            const int first = tapsXStart_[x];
+            const int end = tapsXStart_[x + 1];
+            const uint32_t p = src[tapsX_[first].from];
+            bool flat = true;
+            for (int t = first + 1; t < end && flat; ++t) flat = src[tapsX_[t].from] == p;
+            // One colour under the whole span: its weights sum to one, the mean is that colour.
+            if (flat) {
+                dst[x] = spread(p);
+                continue;
+            }
             uint64_t sum = 0;
-            for (int t = tapsXStart_[x]; t < tapsXStart_[x + 1]; ++t)
-                sum += spread(src[tapsX_[t].from]) * tapsX_[t].weight;
+            for (int t = first; t < end; ++t) sum += spread(src[tapsX_[t].from]) * tapsX_[t].weight;
             // Back to 8 bits a lane before the second pass.
             dst[x] = (sum >> 8) & kLanes;
         }
     }
+    // Down: the taps of rows alike add their weights (the same sum, exactly, in fewer
+    // multiplies); a scaled row with the same taps as the one above it is a copy of it.
     small_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     smallRowChanged_.assign(static_cast<size_t>(h), 0);
+    Tap merged[kMaxMergedTaps];
+    Tap above[kMaxMergedTaps];
+    int mergedCount = 0;
+    int aboveCount = 0;
     for (int y = 0; y < h; ++y) {
         bool changed = false;
-        for (int t = tapsYStart_[y]; t < tapsYStart_[y + 1] && !changed; ++t)
-            changed = sourceRowChanged_[static_cast<size_t>(tapsY_[t].from)] != 0;
+        mergedCount = 0;
+        bool overflow = false;
+        for (int t = tapsYStart_[y]; t < tapsYStart_[y + 1]; ++t) {
+            changed = changed || sourceRowChanged_[static_cast<size_t>(tapsY_[t].from)] != 0;
+            const int cls = rowClass_[static_cast<size_t>(tapsY_[t].from)];
+            int k = 0;
+            while (k < mergedCount && merged[k].from != cls) ++k;
+            if (k < mergedCount) {
+                merged[k].weight += tapsY_[t].weight;
+            } else if (mergedCount < kMaxMergedTaps) {
+                merged[mergedCount++] = Tap{cls, tapsY_[t].weight};
+            } else {
+                overflow = true;
+            }
+        }
+        const bool likeAbove = !overflow && y > 0 && mergedCount == aboveCount &&
+                               std::equal(merged, merged + mergedCount, above, [](const Tap& a, const Tap& b) {
+                                   return a.from == b.from && a.weight == b.weight;
+                               });
+        aboveCount = overflow ? -1 : mergedCount;
+        std::copy(merged, merged + mergedCount, above);
         if (!changed) continue;
         smallRowChanged_[static_cast<size_t>(y)] = 1;
         uint32_t* dst = small_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        if (likeAbove) {
+            std::memcpy(dst, dst - w, static_cast<size_t>(w) * sizeof(uint32_t));
+            continue;
+        }
+        if (overflow) {
+            // More distinct rows under one scaled row than kept apart: every tap on its own.
+            for (int x = 0; x < w; ++x) {
+                uint64_t sum = 0;
+                for (int t = tapsYStart_[y]; t < tapsYStart_[y + 1]; ++t)
+                    sum +=
+                        rows_[static_cast<size_t>(tapsY_[t].from) * static_cast<size_t>(w) + static_cast<size_t>(x)] *
+                        tapsY_[t].weight;
+                dst[x] = pack((sum >> 8) & kLanes);
+            }
+            continue;
+        }
+        if (mergedCount == 1) {
+            const uint64_t* row = rows_.data() + static_cast<size_t>(merged[0].from) * static_cast<size_t>(w);
+            for (int x = 0; x < w; ++x) dst[x] = pack(row[x]);
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             uint64_t sum = 0;
-            for (int t = tapsYStart_[y]; t < tapsYStart_[y + 1]; ++t)
-                sum += rows_[static_cast<size_t>(tapsY_[t].from) * static_cast<size_t>(w) + static_cast<size_t>(x)] *
-                       tapsY_[t].weight;
-            sum = (sum >> 8) & kLanes;
-            dst[x] = 0xFF000000U | static_cast<uint32_t>(sum >> 40) << 16 |
-                     static_cast<uint32_t>((sum >> 20) & 0xFF) << 8 | static_cast<uint32_t>(sum & 0xFF);
+            for (int k = 0; k < mergedCount; ++k)
+                sum += rows_[static_cast<size_t>(merged[k].from) * static_cast<size_t>(w) + static_cast<size_t>(x)] *
+                       merged[k].weight;
+            dst[x] = pack((sum >> 8) & kLanes);
         }
+    }
+}
+
+void SymbolPicture::classifyRows(const uint32_t* argb, int pixelsWide, int pixelsHigh, bool whole) {
+    const size_t rows = static_cast<size_t>(pixelsHigh);
+    if (whole || rowHash_.size() != rows) rowHash_.assign(rows, 0);
+    rowClass_.resize(rows);
+    size_t slots = 16;
+    while (slots < 2 * rows) slots *= 2;
+    rowTable_.assign(slots, -1);
+    for (int y = 0; y < pixelsHigh; ++y) {
+        const uint32_t* row = argb + static_cast<size_t>(y) * static_cast<size_t>(pixelsWide);
+        const size_t at = static_cast<size_t>(y);
+        // Most rows alike are neighbours (a glyph's rows), found without a hash.
+        if (y > 0 && std::memcmp(row, row - pixelsWide, static_cast<size_t>(pixelsWide) * 4) == 0) {
+            rowHash_[at] = rowHash_[at - 1];
+            rowClass_[at] = rowClass_[at - 1];
+            continue;
+        }
+        if (sourceRowChanged_[at]) rowHash_[at] = hashRow(row, pixelsWide);
+        const uint64_t hash = rowHash_[at];
+        int cls = y;
+        for (size_t slot = hash & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+            const int other = rowTable_[slot];
+            if (other < 0) {
+                rowTable_[slot] = y;
+                break;
+            }
+            if (rowHash_[static_cast<size_t>(other)] == hash &&
+                std::memcmp(row, argb + static_cast<size_t>(other) * static_cast<size_t>(pixelsWide),
+                            static_cast<size_t>(pixelsWide) * 4) == 0) {
+                cls = other;
+                break;
+            }
+        }
+        rowClass_[static_cast<size_t>(y)] = cls;
     }
 }
 
@@ -228,9 +348,11 @@ void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
     misses_.clear();
     missBlocks_.clear();
     Block block;
+    Block left;
     for (int cy = 0; cy < height; ++cy) {
         bool changed = false;
-        for (int y = 0; y < kPx && !changed; ++y) changed = smallRowChanged_[static_cast<size_t>(cy) * kPx + static_cast<size_t>(y)] != 0;
+        for (int y = 0; y < kPx && !changed; ++y)
+            changed = smallRowChanged_[static_cast<size_t>(cy) * kPx + static_cast<size_t>(y)] != 0;
         if (!changed) continue;
         for (int cx = 0; cx < width; ++cx) {
             for (int y = 0; y < kPx; ++y) {
@@ -240,7 +362,10 @@ void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
             }
             const int index = cy * width + cx;
             if (quadrantsOnly_) {
-                cells[static_cast<size_t>(index)] = fitQuadrants(block);
+                // Flat areas repeat a cell along the row: the same pixels, the same fit.
+                cells[static_cast<size_t>(index)] =
+                    cx > 0 && block == left ? cells[static_cast<size_t>(index) - 1] : fitQuadrants(block);
+                left = block;
                 continue;
             }
             const auto found = fitted_.find(block);
@@ -294,10 +419,30 @@ void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
     }
 }
 
+Rgb SymbolPicture::reduced(Rgb rgb) const {
+    if (depth == ColourDepth::TrueColour) return rgb;
+    const uint32_t key = uint32_t{rgb.r} << 16 | uint32_t{rgb.g} << 8 | rgb.b;
+    ReducedColour& slot = reducedMemo_[(key ^ key >> 7 ^ key >> 15) % reducedMemo_.size()];
+    if (slot.key != key + 1) {
+        slot.key = key + 1;
+        slot.shown = reduce(rgb, depth);
+    }
+    return slot.shown;
+}
+
 SymbolCell SymbolPicture::fitQuadrants(const Block& block) const {
     // Each quadrant's colour sums (16 pixels); the split that leaves the least squared error
     // is the one whose two groups' means are farthest from the whole cell's, that is the one
     // with the largest sum over groups of |sum|^2 / pixels.
+    // One colour all over: the space in that colour, as the search below would find.
+    if (std::all_of(block.begin() + 1, block.end(), [&](uint32_t p) { return p == block[0]; })) {
+        const Rgb rgb{static_cast<uint8_t>(block[0] >> 16), static_cast<uint8_t>(block[0] >> 8),
+                      static_cast<uint8_t>(block[0])};
+        SymbolCell cell;
+        cell.bg = reduced(rgb);
+        cell.fg = cell.bg;
+        return cell;
+    }
     int64_t sums[4][3] = {};
     for (int y = 0; y < kPx; ++y)
         for (int x = 0; x < kPx; ++x) {
@@ -347,8 +492,8 @@ SymbolCell SymbolPicture::fitQuadrants(const Block& block) const {
     };
     SymbolCell cell;
     cell.codePoint = kQuadrantSymbols[best];
-    cell.bg = reduce(mean(bestBg, 4 - bestFgN), depth);
-    cell.fg = bestFgN > 0 ? reduce(mean(bestFg, bestFgN), depth) : cell.bg;
+    cell.bg = reduced(mean(bestBg, 4 - bestFgN));
+    cell.fg = bestFgN > 0 ? reduced(mean(bestFg, bestFgN)) : cell.bg;
     if (same(cell.fg, cell.bg)) {
         cell.codePoint = ' ';
         cell.fg = cell.bg;

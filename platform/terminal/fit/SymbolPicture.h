@@ -4,9 +4,11 @@
 // foreground and background colour, reduced to what the colour depth can show (the 16 VGA
 // colours, xterm's 256, or exact 24-bit). Limits: any grid from 1x1; symbols are those most
 // fonts have unless sextants are allowed.
-// Cost: the picture is box-filtered to 8x8 pixels a cell here; rows of cells with no changed
-// picture row under them keep their cells; a cell is fitted by the quadrant split with the least
-// squared error (about a microsecond), or by chafa (whose choice for a cell depends on that
+// Cost: the picture is box-filtered to 8x8 pixels a cell here, each distinct picture row once
+// (a picture made of glyphs repeats rows), spans of one colour without arithmetic; rows of
+// cells with no changed picture row under them keep their cells; a cell like its left
+// neighbour takes its fit, one of one colour is a space, any other is fitted by the quadrant
+// split with the least squared error (about a microsecond), or by chafa (whose choice for a cell depends on that
 // cell's pixels alone) only for cells whose pixels it has not fitted before; those fits are
 // kept (up to kCacheCells).
 #pragma once
@@ -67,11 +69,19 @@ private:
         size_t operator()(const Block& b) const;
     };
     void release();
+    // Distinct rows under one scaled row that are kept apart (a box filter from 400 rows to the
+    // least grid, 6 cells or 48 rows, takes up to 10 rows a scaled row; past this many, one
+    // multiply a tap).
+    static constexpr int kMaxMergedTaps = 8;
     void scale(const uint32_t* argb, int pixelsWide, int pixelsHigh);
+    // rowClass_: for each source row, the first row with the same pixels (itself if none).
+    void classifyRows(const uint32_t* argb, int pixelsWide, int pixelsHigh, bool whole);
     // A chafa canvas of kBatchCells x rows cells, made once.
     void* batchCanvas(int rows);
     // The block element (of the 16 quadrant splits) and two colours that show the cell best.
     SymbolCell fitQuadrants(const Block& block) const;
+    // reduce() at this depth, remembered: a picture has few colours, each found again and again.
+    Rgb reduced(Rgb rgb) const;
 
     void* config_ = nullptr;
     void* symbols_ = nullptr;
@@ -88,11 +98,19 @@ private:
     bool quadrantsOnly_ = false;
     int tapsWide_ = 0;
     int tapsHigh_ = 0;
+    std::vector<uint64_t> rowHash_;
+    std::vector<int> rowClass_;
+    std::vector<int> rowTable_;
     std::vector<Tap> tapsX_;
     std::vector<int> tapsXStart_;
     std::vector<Tap> tapsY_;
     std::vector<int> tapsYStart_;
     std::unordered_map<Block, SymbolCell, BlockHash> fitted_;
+    struct ReducedColour {
+        uint32_t key = 0;  // 0xRRGGBB + 1; 0 for none
+        Rgb shown{0, 0, 0};
+    };
+    mutable std::array<ReducedColour, 512> reducedMemo_{};
     // Cells not fitted before, this frame: their index and pixels, handed to chafa together.
     std::vector<int> misses_;
     std::vector<Block> missBlocks_;

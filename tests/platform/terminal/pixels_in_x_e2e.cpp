@@ -7,6 +7,7 @@
 // and nothing driven by ticks, so the live show started at beat 104 shows exactly the
 // recorder's frame 1561 for 1.2 seconds; the show waits 4 seconds on a black screen first
 // (start delay 3), while the terminal comes up, and screenshots are taken until one shows it.
+// Further down: moving frames counted on the screen, and the wide look on double-width lines.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -450,5 +451,132 @@ INSTANTIATE_TEST_SUITE_P(RealTerminals, FramesInX,
                          ::testing::Values(MovingCase{"kitty_900x720", true, 900, 720},
                                            MovingCase{"xterm_sixel_1600x1000", false, 1600, 1000}),
                          [](const ::testing::TestParamInfo<MovingCase>& info) { return std::string(info.param.name); });
+
+// The wide look on xterm's double-width lines (DECDWL): each show cell is one double-width
+// character, which xterm draws as its own glyph stretched to two columns. The end screen's
+// bottom row holds a still line of text, "(F5 - Snake, ESC - Quit)" in red, from its first
+// beat on; the picture above it turns. The same row is read from xterm in the one-column cells
+// look (the glyphs as the font draws them) and in the wide look, and the wide row must be the
+// narrow one with every pixel column doubled, pixel for pixel.
+constexpr int kEndScreenBeat = 557;
+constexpr int kTextCells = 24;
+
+struct TextRow {
+    int cellWidth = 0;
+    int cellHeight = 0;
+    // 0xRRGGBB, kTextCells * cellWidth by cellHeight, rows top first.
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y * kTextCells * cellWidth + x)]; }
+};
+
+// Runs the show from the end screen in xterm (font "fixed", 6x13) in the look fit on a terminal
+// of cols x 50 cells, and reads the text row once it is lit and the same in two screenshots
+// 300 ms apart. Empty pixels (and why) when it never settled in 30 s.
+TextRow endScreenTextRow(const XvfbServer& server, FitMode fit, int cols, std::string& why) {
+    TextRow row;
+    const std::string dir = "/tmp/salspura-wide-e2e-" + std::to_string(getpid()) + "-" + fitModeName(fit);
+    mkdir(dir.c_str(), 0755);
+    std::vector<std::string> argv = {"xterm", "-bg", "black", "-fg", "grey", "-b", "0", "-fn", "fixed", "-xrm",
+                                     "XTerm*disallowedWindowOps: FullScreen", "-geometry",
+                                     std::to_string(cols) + "x" + std::to_string(kWideRows), "-e", "env",
+                                     "TERM=xterm-256color", "LANG=C.UTF-8", SALSPURA_PROGRAM, "--data",
+                                     SALSPURA_DATA_DIR, "--mute", "--fit", fitModeName(fit), "--colours",
+                                     "truecolor", "--full-screen", "no", "--start-beat",
+                                     std::to_string(kEndScreenBeat)};
+    ChildProcess terminal;
+    XClient x(server.display());
+    const unsigned long window = startTerminal(server, x, terminal, argv, dir);
+    Rect win{};
+    if (window == 0 || !x.geometry(window, win.x, win.y, win.width, win.height)) {
+        why = "xterm never showed the show: " + readWholeFile(dir + "/err");
+        return row;
+    }
+    row.cellWidth = win.width / cols;
+    row.cellHeight = win.height / kWideRows;
+    const FitPlan plan =
+        planFit(fit, TerminalGeometry{cols, kWideRows, row.cellWidth, row.cellHeight}, PixelProtocol::None);
+    const int left = win.x + plan.originCol * row.cellWidth;
+    const int top = win.y + (plan.originRow + kWideRows - 1) * row.cellHeight;
+    const int width = kTextCells * row.cellWidth * (plan.look == FitPlan::Look::Wide ? 2 : 1);
+    row.cellWidth = width / kTextCells;
+    std::vector<uint32_t> previous;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        const XScreenshot shot = x.screenshot();
+        if (shot.width < left + width || shot.height < top + row.cellHeight) break;
+        std::vector<uint32_t> band;
+        int lit = 0;
+        for (int y = 0; y < row.cellHeight; ++y)
+            for (int px = 0; px < width; ++px) {
+                band.push_back(shot.at(left + px, top + y) & 0xFFFFFF);
+                lit += band.back() != 0 ? 1 : 0;
+            }
+        if (lit > 0 && band == previous) {
+            row.pixels = band;
+            break;
+        }
+        previous = band;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    if (row.pixels.empty()) why = "the text row never stood still; stderr: " + readWholeFile(dir + "/err");
+    terminal.stop();
+    std::system(("rm -rf " + dir).c_str());
+    return row;
+}
+
+// Pixels of the wide row that differ from the narrow row doubled, its columns moved by shift
+// pixels (xterm may set a stretched glyph a pixel to the left), and started fromCell cells in.
+int doubledMismatches(const TextRow& wide, const TextRow& narrow, int shift, int fromCell) {
+    int wrong = 0;
+    const int width = kTextCells * wide.cellWidth;
+    for (int y = 0; y < wide.cellHeight; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int source = (x + shift) / 2 + fromCell * narrow.cellWidth;
+            const uint32_t want = source >= 0 && source < kTextCells * narrow.cellWidth ? narrow.at(source, y) : 0;
+            if (channelDistance(wide.at(x, y), want) > 16) ++wrong;
+        }
+    return wrong;
+}
+
+TEST(WideInXterm, DoubleWidthLinesShowTheGlyphsStretched) {
+    ASSERT_TRUE(have("xterm")) << "xterm is not installed: install the Debian package xterm";
+    ASSERT_TRUE(have("Xvfb")) << "Xvfb is not installed: install the Debian package xvfb";
+    XvfbServer server(1280, 1024);
+    ASSERT_TRUE(server.running()) << server.why();
+    std::string why;
+    const TextRow narrow = endScreenTextRow(server, FitMode::Cells, FrameEncoder::kColumns, why);
+    ASSERT_FALSE(narrow.pixels.empty()) << "cells look: " << why;
+    const TextRow wide = endScreenTextRow(server, FitMode::Wide, kWideCols, why);
+    ASSERT_FALSE(wide.pixels.empty()) << "wide look: " << why;
+    ASSERT_EQ(wide.cellWidth, 2 * narrow.cellWidth);
+    ASSERT_EQ(wide.cellHeight, narrow.cellHeight);
+
+    // The text is there: the row's letters light a good part of it.
+    const long lit = std::count_if(narrow.pixels.begin(), narrow.pixels.end(), [](uint32_t p) { return p != 0; });
+    EXPECT_GT(lit, 150) << "the cells look shows no text on its bottom row";
+    int best = 1 << 30;
+    int bestShift = 0;
+    for (int shift = -1; shift <= 2; ++shift) {
+        const int wrong = doubledMismatches(wide, narrow, shift, 0);
+        if (wrong < best) {
+            best = wrong;
+            bestShift = shift;
+        }
+    }
+    // Controls: the narrow glyphs not stretched, and the stretched row one cell off, are far off.
+    int unstretched = 0;
+    for (int y = 0; y < wide.cellHeight; ++y)
+        for (int x = 0; x < kTextCells * narrow.cellWidth; ++x)
+            unstretched += channelDistance(wide.at(x, y), narrow.at(x, y)) > 16 ? 1 : 0;
+    const int cellOff = doubledMismatches(wide, narrow, bestShift, 1);
+    RecordProperty("doubled_mismatch", best);
+    std::printf(
+        "wide row against the narrow row doubled: %d of %ld lit pixels differ (shift %d); not stretched %d, "
+        "one cell off %d\n",
+        best, 2 * lit, bestShift, unstretched, cellOff);
+    EXPECT_EQ(best, 0) << "the double-width glyphs are not the font's glyphs stretched";
+    EXPECT_GT(unstretched, lit / 2);
+    EXPECT_GT(cellOff, lit / 2);
+}
 
 }  // namespace

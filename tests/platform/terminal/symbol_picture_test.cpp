@@ -42,31 +42,38 @@ TEST(SymbolPicture, TheLinuxConsoleGetsNoQuadrants) {
 TEST(SymbolPicture, AFrameAfterAnotherIsTheSameAsDrawnAfresh) {
     const int w = 640;
     const int h = 400;
-    std::vector<uint32_t> first = busyPicture(w, h);
-    std::vector<uint32_t> second = first;
-    // A band across the middle changes; a lone pixel low down too.
+    const std::vector<uint32_t> first = busyPicture(w, h);
+    // The picture repeats every 4 rows, and rows alike are scaled once: the changes are a band
+    // across the middle and a lone pixel low down, then the top rows, the ones every row
+    // below was a copy of.
+    std::vector<uint32_t> middle = first;
     for (int y = 150; y < 190; ++y)
-        for (int x = 0; x < w; ++x) second[static_cast<size_t>(y) * w + x] = 0xFF5555FFU;
-    second[static_cast<size_t>(350) * w + 17] = 0xFFFFFFFFU;
+        for (int x = 0; x < w; ++x) middle[static_cast<size_t>(y) * w + x] = 0xFF5555FFU;
+    middle[static_cast<size_t>(350) * w + 17] = 0xFFFFFFFFU;
+    std::vector<uint32_t> top = first;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < w; ++x) top[static_cast<size_t>(y) * w + x] = 0xFF00AAAAU + static_cast<uint32_t>(x % 3);
     struct Set {
         bool sextants;
         bool halvesOnly;
     };
-    for (const Set set : {Set{false, false}, Set{true, false}, Set{false, true}}) {
-        SymbolPicture running;
-        running.configure(64, 24, ColourDepth::Ansi256, set.sextants, set.halvesOnly);
-        running.draw(first.data(), w, h);
-        const std::vector<SymbolCell> before = running.cells;
-        running.draw(second.data(), w, h);
-        SymbolPicture fresh;
-        fresh.configure(64, 24, ColourDepth::Ansi256, set.sextants, set.halvesOnly);
-        fresh.draw(second.data(), w, h);
-        EXPECT_TRUE(running.cells == fresh.cells) << "sextants " << set.sextants << ", halves " << set.halvesOnly;
-        EXPECT_FALSE(running.cells == before) << "the change does not show: the check proves nothing";
-        // And back: the first frame's fits come from memory.
-        running.draw(first.data(), w, h);
-        EXPECT_TRUE(running.cells == before);
-    }
+    for (const auto* changed : {&middle, &top})
+        for (const Set set : {Set{false, false}, Set{true, false}, Set{false, true}}) {
+            const std::vector<uint32_t>& second = *changed;
+            SymbolPicture running;
+            running.configure(64, 24, ColourDepth::Ansi256, set.sextants, set.halvesOnly);
+            running.draw(first.data(), w, h);
+            const std::vector<SymbolCell> before = running.cells;
+            running.draw(second.data(), w, h);
+            SymbolPicture fresh;
+            fresh.configure(64, 24, ColourDepth::Ansi256, set.sextants, set.halvesOnly);
+            fresh.draw(second.data(), w, h);
+            EXPECT_TRUE(running.cells == fresh.cells) << "sextants " << set.sextants << ", halves " << set.halvesOnly;
+            EXPECT_FALSE(running.cells == before) << "the change does not show: the check proves nothing";
+            // And back: the first frame's fits come from memory.
+            running.draw(first.data(), w, h);
+            EXPECT_TRUE(running.cells == before);
+        }
 }
 
 }  // namespace
