@@ -454,6 +454,16 @@
     await Promise.all(names.map(async (name) => into.set(name, await fetchCounted(name))));
   }
 
+  // A browser's first AudioContext waits for its audio service to start (most of a second on
+  // some machines), and it must be made inside the Start tap. Asking for the device list starts
+  // that service without holding this thread, while the show loads; nothing is read from it.
+  let soundWarmed = false;
+  function warmUpSound() {
+    if (soundWarmed || !navigator.mediaDevices || !navigator.mediaDevices.enumerateDevices) return;
+    soundWarmed = true;
+    navigator.mediaDevices.enumerateDevices().catch(() => {});
+  }
+
   let loading = null;
   async function load() {
     page.state = 'loading';
@@ -471,6 +481,7 @@
       throw error;
     }
     say('Loading the show...');
+    warmUpSound();
     await readFileList();
     // The wasm compiles while the data comes: what the build listed is fetched at once, and the
     // pictures in one bundle when the build made one.
