@@ -68,28 +68,51 @@
       this.whole = true;
       return 1;
     },
-    // A part from the worker, in order; scheduled at once when the music plays.
+    // A part from the worker, in order, kept as its two channels: its AudioBuffer is made only
+    // when the part is about to play (topUp), so taking the parts while the page loads costs the
+    // main thread next to nothing and Start does not make them all at once.
     addPart(first, left, right) {
-      if (first === 0) { this.parts = []; this.whole = false; }
+      if (first === 0) { this.parts = []; this.whole = false; this.next = 0; }
       this.frames = first + left.length;
       if (!window.AudioBuffer) return;
-      let buffer;
-      try {
-        buffer = new AudioBuffer({ length: left.length, numberOfChannels: 2, sampleRate: rate });
-        buffer.copyToChannel(left, 0);
-        buffer.copyToChannel(right, 1);
-      } catch (e) { return; }
-      const part = { first, buffer };
-      this.parts.push(part);
+      this.parts.push({ first, length: left.length, left, right, buffer: null });
       if (this.starved && !this.paused) this.start(this.startMs);
-      else if (this.playing) this.schedule(part);
+      else if (this.playing) this.topUp();
     },
     finish() { this.whole = true; if (this.starved && !this.paused) this.start(this.startMs); },
+    bufferOf(part) {
+      if (!part.buffer) {
+        try {
+          part.buffer = new AudioBuffer({ length: part.length, numberOfChannels: 2, sampleRate: rate });
+          part.buffer.copyToChannel(part.left, 0);
+          part.buffer.copyToChannel(part.right, 1);
+        } catch (e) { return null; }
+        part.left = part.right = null;
+      }
+      return part.buffer;
+    },
+    // Schedules the parts that begin within aheadS of the context's clock; called as the parts
+    // come, on every heard-time read (each frame) and once a second, so a hidden tab plays on.
+    aheadS: 8,
+    next: 0,
+    topUp() {
+      if (!this.playing) return;
+      const horizon = this.context.currentTime + this.aheadS;
+      while (this.next < this.parts.length && this.playing) {
+        const part = this.parts[this.next];
+        if (this.startedAt + (part.first - this.firstFrame) / rate > horizon) break;
+        ++this.next;
+        this.schedule(part);
+      }
+    },
     schedule(part) {
-      const end = part.first + part.buffer.length;
+      const length = part.buffer ? part.buffer.length : part.length;
+      const end = part.first + length;
       if (end <= this.firstFrame) return;
+      const buffer = this.bufferOf(part);
+      if (!buffer) return;
       const source = this.context.createBufferSource();
-      source.buffer = part.buffer;
+      source.buffer = buffer;
       source.connect(this.gain);
       const when = this.startedAt + (part.first - this.firstFrame) / rate;
       if (part.first <= this.firstFrame) source.start(this.startedAt, (this.firstFrame - part.first) / rate);
@@ -117,7 +140,9 @@
       this.startedAt = Math.ceil(this.context.currentTime * rate) / rate;
       this.firstFrame = Math.round((ms * rate) / 1000);
       this.playing = true;
-      for (const part of this.parts) this.schedule(part);
+      this.next = 0;
+      this.timer = this.timer || setInterval(() => this.topUp(), 1000);
+      this.topUp();
     },
     // The parts ran out: the sound stops, and the heard time holds at the last decoded frame.
     stall(at) {
@@ -137,6 +162,7 @@
         const latency = this.context.outputLatency || this.context.baseLatency || 0;
         ms = this.startMs + Math.max(0, this.context.currentTime - this.startedAt - latency) * 1000;
       }
+      this.topUp();
       if (!this.whole && ms > (1000 * this.frames) / rate) {
         this.stall((1000 * this.frames) / rate);
         return this.startMs;
@@ -147,6 +173,8 @@
       for (const source of this.sources) { try { source.stop(); } catch (e) { /* not started */ } }
       this.sources = [];
       this.playing = false;
+      clearInterval(this.timer);
+      this.timer = 0;
     },
     volume(v) { this.showLevel = v; this.applyGain(); },
     showLevel: 1,
@@ -226,6 +254,20 @@
     } catch (e) { /* a build without the list: the plain names */ }
   }
 
+  // A download that arrives faster than the page takes it is read in one run of promise
+  // callbacks; this lets the browser paint and answer taps once a run has gone on for a few
+  // milliseconds (a task past 50 ms is one a visitor feels).
+  let sliceBegan = performance.now();
+  const sliceBytes = 1 << 18;
+  function breather() {
+    if (performance.now() - sliceBegan < 8) return null;
+    return new Promise((resolve) => {
+      const go = () => { sliceBegan = performance.now(); resolve(); };
+      if (window.scheduler && window.scheduler.yield) window.scheduler.yield().then(go);
+      else setTimeout(go, 0);
+    });
+  }
+
   // Fetches a file as a stream, counting bytes into the progress bar and handing each part to
   // onPart as it comes; checks the length the build wrote down (or the server says), so a
   // cut-off file is named.
@@ -255,7 +297,12 @@
       for (;;) {
         const { done, value } = await reader.read();
         if (done) break;
-        take(value);
+        // A fast server hands over megabytes at a time: taken a slice at a time.
+        for (let at = 0; at < value.length; at += sliceBytes) {
+          take(value.subarray(at, at + sliceBytes));
+          const pause = breather();
+          if (pause) await pause;
+        }
       }
     } else {
       take(new Uint8Array(await response.arrayBuffer()));
@@ -264,7 +311,12 @@
       throw Object.assign(new Error(`${name}: damaged (${got} bytes where ${expected} were due)`), { file: name });
     const bytes = new Uint8Array(got);
     let at = 0;
-    for (const c of chunks) { bytes.set(c, at); at += c.length; }
+    for (const c of chunks) {
+      bytes.set(c, at);
+      at += c.length;
+      const pause = breather();
+      if (pause) await pause;
+    }
     return bytes;
   }
 
@@ -402,6 +454,16 @@
     await Promise.all(names.map(async (name) => into.set(name, await fetchCounted(name))));
   }
 
+  // A browser's first AudioContext waits for its audio service to start (most of a second on
+  // some machines), and it must be made inside the Start tap. Asking for the device list starts
+  // that service without holding this thread, while the show loads; nothing is read from it.
+  let soundWarmed = false;
+  function warmUpSound() {
+    if (soundWarmed || !navigator.mediaDevices || !navigator.mediaDevices.enumerateDevices) return;
+    soundWarmed = true;
+    navigator.mediaDevices.enumerateDevices().catch(() => {});
+  }
+
   let loading = null;
   async function load() {
     page.state = 'loading';
@@ -419,6 +481,7 @@
       throw error;
     }
     say('Loading the show...');
+    warmUpSound();
     await readFileList();
     // The wasm compiles while the data comes: what the build listed is fetched at once, and the
     // pictures in one bundle when the build made one.
@@ -444,7 +507,8 @@
     const write = (name, bytes) => {
       const path = '/' + name;
       module.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-      module.FS.writeFile(path, bytes);
+      // The file keeps the fetched bytes themselves: nothing else writes to them.
+      module.FS.writeFile(path, bytes, { canOwn: true });
     };
     let decoding = recorderClock ? null : decodeAsItComes(musicName, compiled);
     const music = fetchCounted(musicName, decoding ? (bytes, size) => decoding.part(bytes, size) : null).then(async (bytes) => {

@@ -1,9 +1,12 @@
 // Lighthouse's performance and accessibility scores of the page, mobile and desktop, served as a
 // static host set up by the README would serve it (precompressed copies, long-lived hashed
-// names). Lighthouse is not one of the tests' packages: install it anywhere with npm and name its
-// command. Usage: node bench/web/lighthouse.js BUILD-WEB LIGHTHOUSE-CLI [?QUERY]
+// names). Lighthouse is not one of the tests' packages: install it anywhere with npm (version 12
+// runs on the node 20 of Debian 12; 13 wants node 22.19) and name its command. Its mobile run
+// throttles as Lighthouse simulates a slow phone; each run takes about half a minute here.
+// Usage: node bench/web/lighthouse.js BUILD-WEB LIGHTHOUSE-CLI [?QUERY]
 'use strict';
-const { execFileSync } = require('child_process');
+const { execFile } = require('child_process');
+const { promisify } = require('util');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -21,10 +24,11 @@ if (!cli) { console.error('usage: node bench/web/lighthouse.js BUILD-WEB LIGHTHO
     for (const preset of ['mobile', 'desktop']) {
       const report = path.join(out, `${preset}.json`);
       const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'salspura-lighthouse-profile-'));
-      execFileSync(cli, [`${url}index.html${query}`, '--quiet', '--output=json', `--output-path=${report}`,
+      // Run apart from this process: the page's server answers from this process's event loop.
+      await promisify(execFile)(cli, [`${url}index.html${query}`, '--quiet', '--output=json', `--output-path=${report}`,
         '--only-categories=performance,accessibility', '--max-wait-for-load=120000', '--disable-full-page-screenshot', ...(preset === 'desktop' ? ['--preset=desktop'] : []),
         `--chrome-flags=--headless=new --no-sandbox --disable-gpu --user-data-dir=${profile}`],
-      { env: { ...process.env, CHROME_PATH: kit.chromiumPath }, stdio: ['ignore', 'ignore', 'inherit'] });
+      { env: { ...process.env, CHROME_PATH: kit.chromiumPath }, maxBuffer: 64 << 20 });
       fs.rmSync(profile, { recursive: true, force: true });
       const r = JSON.parse(fs.readFileSync(report, 'utf8'));
       const a = (id) => r.audits[id] ? r.audits[id].displayValue : '-';
