@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages one of the project's commands needs (run as root, or with sudo
-# available). `setup.sh run`: building and running the show. `setup.sh test`: that plus what the
-# tests drive (clang, real terminals, X, sound server, validators). Does nothing when all is there.
-# apt's own output goes to build-logs/setup.log; the screen gets one line per step.
+# available). `setup.sh run`: building and running the show. `setup.sh build`: that plus what
+# compiling the test programs needs (GoogleTest, Benchmark, clang for the fuzz targets, ccache), so
+# the test command can compile while the rest comes in. `setup.sh test`: all that plus what the
+# tests drive (real terminals, X, sound server, validators, the web and Windows tool chains). Does
+# nothing when all is there. apt's own output goes to build-logs/setup.log; the screen gets one line
+# per step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 profile=${1:-run}
@@ -14,15 +17,19 @@ run_packages=(
   libsdl2-dev libmpg123-dev libkissfft-dev libmp3lame-dev libpng-dev zlib1g-dev
   console-setup-linux libchafa-dev
 )
-# Everything below is driven by a test: the compiler for the fuzz targets, tmux and X terminals
+# What the test trees compile with: the test and benchmark libraries, clang for the fuzz targets,
+# and the compiler cache.
+build_packages=(
+  clang git ccache googletest libgtest-dev libgmock-dev libbenchmark-dev
+)
+# Everything below is driven by a test: the linter, tmux and X terminals
 # for the real-terminal tests, Xvfb plus the X core fonts the window's message box draws with,
 # a sound server with a null sink, the tools that look at pictures, sound and video, the
 # package checkers (lintian; hardening-check from devscripts), and MinGW-w64 with Wine for the
 # Windows build and its checks (xdotool answers the window's box), and the clients people
 # watch the telnet server with (telnet, nc).
 test_packages=(
-  clang clang-tidy git ccache
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang-tidy
   tmux ffmpeg xvfb xauth xfonts-base x11-utils xterm kitty telnet netcat-openbsd
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 ansilove imagemagick
   desktop-file-utils appstream lintian devscripts
@@ -32,8 +39,9 @@ test_packages=(
 
 case "$profile" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "setup.sh: unknown profile '$profile' (run or test)" >&2; exit 2 ;;
+  build) packages=("${run_packages[@]}" "${build_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "setup.sh: unknown profile '$profile' (run, build or test)" >&2; exit 2 ;;
 esac
 # npm comes with some builds of nodejs (which then refuse Debian's npm package).
 if [ "$profile" = test ] && ! command -v npm >/dev/null; then packages+=(npm); fi
@@ -76,7 +84,10 @@ fail() {
 step "updating the package lists (log: $log)"
 $sudo apt-get update >>"$log" 2>&1 || fail "apt-get update"
 step "installing ${#missing[@]} packages: ${missing[*]}"
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" >>"$log" 2>&1 ||
+# Unpacking without a sync after every file: a fresh test machine takes some 800 packages, and
+# the syncs are most of dpkg's time. (A crash mid-install is repaired by running this again.)
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends \
+  -o Dpkg::Options::=--force-unsafe-io "${missing[@]}" >>"$log" 2>&1 ||
   fail "apt-get install"
 
 # A package that installed but left a command out would only show much later, as a failing test.

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test twice: a normal build and an AddressSanitizer +
-# UndefinedBehaviorSanitizer build. In order: the normal build; the normal tests, with the linter
-# and the sanitizer build beside them at a lower priority; the sanitizer tests; last, alone, the
-# wall-clock (timing) tests. Every part runs even when another failed; the exit status is
-# non-zero when any failed. Build output goes to build-logs/; test output to the screen.
+# Sets up, builds and runs every test: in a normal build, an AddressSanitizer +
+# UndefinedBehaviorSanitizer build, and a ThreadSanitizer build of the threaded parts, plus the
+# linter. What compiling needs is installed first; then the rest of the packages come in while
+# the three trees compile at once (the sanitizer trees at a lower priority). The normal tests run
+# once their tree and the packages are in, the sanitizer tests as soon as theirs is, beside them,
+# and the linter beside both, lowest of all. Last, alone on the machine, the wall-clock (timing)
+# tests. Every part runs even when another failed; the exit status is non-zero when any failed.
+# Build output goes to build-logs/; the normal tests' output to the screen, the other parts'
+# after it, each whole.
 #
 # scripts/test.sh --quick: the inner loop. Builds build/ incrementally and runs the unit tests
 # only (ctest -L unit); no sanitizer half, no linter.
 # scripts/test.sh --label L: the same build, then only the tests labelled L (see cmake/Testing.cmake).
 #
-# ccache, when installed, compiles for both trees (scripts/setup.sh test installs it).
+# ccache, when installed, compiles for every tree (scripts/setup.sh build installs it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=full label=""
@@ -19,10 +23,11 @@ case "${1:-}" in
   --label)
     [ -n "${2:-}" ] || { echo "test.sh: --label needs a label (unit, e2e, x11, pulse, timing, web, fuzz, golden)" >&2; exit 2; }
     mode=label label=$2 ;;
-  -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   *) echo "test.sh: unknown argument '$1' (--quick, --label LABEL or nothing)" >&2; exit 2 ;;
 esac
-"$root/scripts/setup.sh" test
+# What compiling needs first; the rest of the set-up comes in beside the compilers (below).
+"$root/scripts/setup.sh" "$([ "$mode" = full ] && echo build || echo test)"
 jobs=$(nproc)
 mkdir -p "$root/build-logs"
 
@@ -103,78 +108,98 @@ if [ "$mode" = label ]; then
   exit $status
 fi
 
-normal=0 sanitized=0 tidy=0 timing=0 threads=0 normal_built=0
+normal=0 sanitized=0 tidy=0 timing=0 threads=0 setup=0
 # The sanitizers' usual -O1, with line tables for their stack traces: about half the compiler
 # time of -O2 -g. The arithmetic flags stay, so the recordings are the same bytes.
 quick_flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
-timed "normal build" build_tree normal "$root/build" "${normal_options[@]}" || normal=$?
-[ $normal -ne 0 ] || normal_built=1
-# The sanitizer trees read the pictures and music the normal tree generated (the same sources
-# give the same bytes) rather than drawing and synthesising them again under the sanitizers.
-if [ -f "$root/build/data/dodozidi5.mp3" ]; then
-  data_options=(-DSALSPURA_DATA_DIR="$root/build/data" -DSALSPURA_GENERATE_DATA=OFF)
-else
-  data_options=(-DSALSPURA_DATA_DIR="$root/build-asan/data" -DSALSPURA_GENERATE_DATA=ON)
-fi
+# The sanitizer trees read the pictures and music the normal tree generates (the same sources
+# give the same bytes) rather than drawing and synthesising them again under the sanitizers;
+# they need them only to run their tests, so all three trees compile at once.
+data_options=(-DSALSPURA_DATA_DIR="$root/build/data" -DSALSPURA_GENERATE_DATA=OFF)
 sanitized_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALSPURA_SANITIZE=ON -DSALSPURA_BENCH=OFF
   "${quick_flags[@]}" "${data_options[@]}")
+tsan_tests='^(DecodeAheadTest|CellsWriterTest|DeviceAudioTest|MusicPlayerTest|MusicPlayerOnRealMusic)\.'
 
-# Many of the normal tests wait on terminals, windows, servers and sleeping children, leaving the
-# cores idle: the linter and the sanitizer build run beside them, at a lower priority so the tests
-# keep the CPU they ask for. Each writes its output and status to build-logs/, read once the
-# tests end.
+# Each part that runs beside the others writes its output to build-logs/NAME.out and its status to
+# build-logs/NAME.status; the outputs are shown once all have ended. Parts at a lower priority give
+# way to the normal tree, whose tests are the longest chain.
 background() {
-  local name=$1; shift
+  local name=$1 nice=$2; shift 2
   (
-    renice -n 10 -p "$BASHPID" >/dev/null
+    renice -n "$nice" -p "$BASHPID" >/dev/null
     status=0
     timed "$name" "$@" >"$root/build-logs/$name.out" 2>&1 || status=$?
     echo $status >"$root/build-logs/$name.status"
   ) &
 }
-rm -f "$root"/build-logs/{tidy,sanitized-build,thread-sanitized-build}.{out,status}
-if [ $normal -eq 0 ]; then
-  # The linter reads the normal build's compile commands; it fails the run only in CI.
-  background tidy "$root/scripts/tidy.sh" "$root/build"
-fi
-background sanitized-build build_tree sanitized "$root/build-asan" "${sanitized_options[@]}"
+part_status() { cat "$root/build-logs/$1.status" 2>/dev/null || echo 1; }
+# Waits (polling, since the parts are not children of one another) for a part to end.
+wait_for_part() { while [ ! -f "$root/build-logs/$1.status" ]; do sleep 2; done; }
+parts=(setup sanitized thread-sanitized tidy normal-built)
+for part in "${parts[@]}"; do rm -f "$root/build-logs/$part".{out,status}; done
+
+# The rest of the packages (terminals, X, sound, browsers, the web and Windows tool chains)
+# download and unpack while the trees compile: none of the compilers needs them.
+background setup 0 "$root/scripts/setup.sh" test
+
+# ASan + UBSan over everything; its tests start as soon as it and the packages are in, beside the
+# normal tests (they wait on terminals, windows and servers far more than they compute).
+sanitized_part() {
+  build_tree sanitized "$root/build-asan" "${sanitized_options[@]}" || return 1
+  wait_for_part setup
+  [ "$(part_status setup)" -eq 0 ] || { echo "== the packages are missing; sanitized tests not run"; return 1; }
+  wait_for_part normal-built
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    timed "sanitized tests" test_tree sanitized "$root/build-asan"
+}
+background sanitized 10 sanitized_part
+
 # ThreadSanitizer, for the code that runs on threads of its own: the decoder reading ahead, the
 # cells writer, the audio device's callback and the music player around it. Only their test
 # programs are built.
-tsan_tests='^(DecodeAheadTest|CellsWriterTest|DeviceAudioTest|MusicPlayerTest|MusicPlayerOnRealMusic)\.'
-targets=(decode_ahead_test cells_writer_test device_audio_test music_player_test)
-# Without the normal tree's data it reads what the sanitizer tree generates (its tests run
-# after both builds).
-background thread-sanitized-build build_tree thread-sanitized "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSALSPURA_THREAD_SANITIZE=ON -DSALSPURA_BENCH=OFF "${quick_flags[@]}" "${data_options[0]}" -DSALSPURA_GENERATE_DATA=OFF
-targets=()
-if [ $normal -eq 0 ]; then
-  timed "normal tests" test_tree normal "$root/build" || normal=$?
-fi
-wait
-for part in tidy sanitized-build thread-sanitized-build; do
-  if [ -f "$root/build-logs/$part.out" ]; then cat "$root/build-logs/$part.out"; fi
-done
-if [ $normal -eq 0 ]; then tidy=$(cat "$root/build-logs/tidy.status" 2>/dev/null || echo 1); fi
-sanitized=$(cat "$root/build-logs/sanitized-build.status" 2>/dev/null || echo 1)
-if [ "$sanitized" -eq 0 ]; then
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    timed "sanitized tests" test_tree sanitized "$root/build-asan" || sanitized=$?
-fi
-threads=$(cat "$root/build-logs/thread-sanitized-build.status" 2>/dev/null || echo 1)
-if [ "$threads" -eq 0 ]; then
+thread_sanitized_part() {
+  local targets=(decode_ahead_test cells_writer_test device_audio_test music_player_test)
+  build_tree thread-sanitized "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSALSPURA_THREAD_SANITIZE=ON -DSALSPURA_BENCH=OFF "${quick_flags[@]}" "${data_options[@]}" || return 1
+  wait_for_part setup
+  wait_for_part normal-built
   echo "== testing thread-sanitized"
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 timed "thread-sanitized tests" \
-    ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" --timeout 240 -R "$tsan_tests" || threads=$?
+    ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" --timeout 240 -R "$tsan_tests"
+}
+background thread-sanitized 10 thread_sanitized_part
+
+timed "normal build" build_tree normal "$root/build" "${normal_options[@]}" || normal=$?
+# Tells the sanitizer parts whether the data they read is coming (a failed normal build leaves
+# them to fail on its absence, which the normal part reports first).
+echo $normal >"$root/build-logs/normal-built.status"
+wait_for_part setup
+setup=$(part_status setup)
+cat "$root/build-logs/setup.out"
+if [ $normal -eq 0 ] && [ "$setup" -eq 0 ]; then
+  # Configured again now that the whole set-up is in: the web tests need emcc and node found.
+  cmake -S "$root" -B "$root/build" >>"$root/build-logs/normal-build.log" 2>&1 || normal=$?
+  # The linter reads the normal build's compile commands; it fails the run only in CI.
+  background tidy 15 "$root/scripts/tidy.sh" "$root/build"
+  [ $normal -ne 0 ] || timed "normal tests" test_tree normal "$root/build" || normal=$?
+elif [ $normal -eq 0 ]; then
+  normal=1
 fi
+wait
+for part in sanitized thread-sanitized tidy; do
+  if [ -f "$root/build-logs/$part.out" ]; then cat "$root/build-logs/$part.out"; fi
+done
+sanitized=$(part_status sanitized)
+threads=$(part_status thread-sanitized)
+if [ -f "$root/build-logs/tidy.status" ]; then tidy=$(part_status tidy); elif [ $normal -eq 0 ]; then tidy=1; fi
 # Last, alone on the machine (also when other normal tests failed).
-if [ $normal_built -eq 1 ]; then
+if [ "$(part_status normal-built)" -eq 0 ] && [ "$setup" -eq 0 ]; then
   echo "== the timing tests, one at a time"
   timed "timing tests" timing_tests "$root/build" || timing=$?
 fi
 
-if [ $normal -ne 0 ] || [ $sanitized -ne 0 ] || [ $tidy -ne 0 ] || [ $timing -ne 0 ] || [ $threads -ne 0 ]; then
-  echo "== test command FAILED (normal: $normal, sanitized: $sanitized, thread-sanitized: $threads, tidy: $tidy, timing: $timing)"
+if [ "$setup" -ne 0 ] || [ $normal -ne 0 ] || [ "$sanitized" -ne 0 ] || [ "$tidy" -ne 0 ] || [ $timing -ne 0 ] || [ "$threads" -ne 0 ]; then
+  echo "== test command FAILED (setup: $setup, normal: $normal, sanitized: $sanitized, thread-sanitized: $threads, tidy: $tidy, timing: $timing)"
   exit 1
 fi
 echo "== test command passed"
