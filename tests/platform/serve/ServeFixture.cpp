@@ -12,18 +12,6 @@
 #define SALSPURA_PROGRAM "salspura"
 #endif
 
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 ServeFixture::ServeFixture(std::vector<std::string> extra, std::string address) : host(std::move(address)) {
     port = freePort();
     logPath = ::testing::TempDir() + "serve-" + std::to_string(port) + ".log";

@@ -9,9 +9,7 @@
 
 #include "TelnetViewer.h"
 #include "tests/support/ChildProcess.h"
-
-// A TCP port nothing listens on now.
-int freePort();
+#include "tests/support/FreePort.h"
 
 class ServeFixture {
 public:
