@@ -1,13 +1,9 @@
 #include "app/Demo.h"
 
+#include <numbers>
+
 #include "app/Greetings.h"
 #include "images/PictureManifest.h"
-
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-}  // namespace
 
 Demo::Demo(const ShowPorts& ports_, const std::string& dataDir_, bool fullScreen, int musicVolume, int startDelay)
     : ports(ports_), dataDir(dataDir_) {
@@ -68,7 +64,7 @@ void Demo::setUp(int musicVolume, int startDelay) {
     plasma = std::make_unique<Plasma>(s);
     sineBars = std::make_unique<SineBars>(s);
     sineBars->setPhase(0, 0.0);
-    sineBars->setPhase(1, kPi);
+    sineBars->setPhase(1, std::numbers::pi);
     fountain = std::make_unique<ParticleFountain>(s, random, ports.calendar);
     snake = std::make_unique<SnakeGame>(s, random, keys, path("snakeinterface.raw"));
     if (firstLoadError.empty()) firstLoadError = snake->interfacePicture.loadError;

@@ -1,11 +1,8 @@
 // States 400, 450 and 470: dancers over the rotozoomer, the horns, the bars with the strip.
 #include <cmath>
+#include <numbers>
 
 #include "app/Demo.h"
-
-namespace {
-constexpr double kPi = 3.141592653589793;
-}
 
 void Demo::danceScene() {
     BeatClock& clock = *beatClock;
@@ -25,7 +22,7 @@ void Demo::danceScene() {
 void Demo::hornScene() {
     BeatClock& clock = *beatClock;
     const double sinceTheme = ports.music.musicTime() - clock.beatTime(76);
-    const double z = 0.9 - 0.125 * std::cos(sinceTheme * kPi * 0.00390625);
+    const double z = 0.9 - 0.125 * std::cos(sinceTheme * std::numbers::pi * 0.00390625);
     if (clock.isWithin(172, 1, 1)) {
         hornImages[clock.currentStep(2) % 4]->drawRotoZoom(219, 0, 0, 0, 0.0, z, z);
     } else if (clock.isWithin(173, 1, 1)) {
@@ -59,7 +56,7 @@ void Demo::barsScene() {
     } else if (!clock.isPast(228, 1)) {
         double z = 1.0;
         if (clock.isPast(224, 1)) z = (ports.music.musicTime() - clock.beatTime(224)) / 100.0 + 1.0;
-        zudadeImage->drawRotoZoom(219, 0, 0, 0, kPi / 2, z, z);
+        zudadeImage->drawRotoZoom(219, 0, 0, 0, std::numbers::pi / 2, z, z);
     } else {
         state = SceneState::Greetings;
     }

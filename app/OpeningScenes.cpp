@@ -1,12 +1,9 @@
 // States 0, 1 and 100: the rising fire with the letter panel, then the swinging title.
 #include <cmath>
+#include <numbers>
 
 #include "app/Demo.h"
 #include "app/GlowDiamonds.h"
-
-namespace {
-constexpr double kPi = 3.141592653589793;
-}
 
 void Demo::prepareFire() {
     fireA->setParams(3.5, 0.03, 0.014);
@@ -79,12 +76,12 @@ void Demo::titleScene() {
         const double dt = ports.music.musicTime() - clock.beatTime(68);
         zudadeImage->drawRotoZoom(219, 0, 0, 0, dt * 0.0012, 1.0, 1.0);
     } else if (clock.isWithin(72, 4, 1)) {
-        zudadeImage->drawRotoZoom(219, 0, 0, 0, kPi / 2, 1.0, 1.0);
+        zudadeImage->drawRotoZoom(219, 0, 0, 0, std::numbers::pi / 2, 1.0, 1.0);
     } else if (clock.isWithin(76, 28, 1)) {
         const double dt = ports.music.musicTime() - clock.beatTime(76);
-        zudadeImage->drawRotoZoom(219, 0, 0, 0, kPi / 2, 2.0 - std::cos(dt * kPi * 0.0078125), 1.0);
+        zudadeImage->drawRotoZoom(219, 0, 0, 0, std::numbers::pi / 2, 2.0 - std::cos(dt * std::numbers::pi * 0.0078125), 1.0);
     } else if (clock.isWithin(102, 6, 1)) {
-        zudadeImage->drawRotoZoom(219, 0, 0, 0, kPi / 2, 1.0, 1.0);
+        zudadeImage->drawRotoZoom(219, 0, 0, 0, std::numbers::pi / 2, 1.0, 1.0);
     }
     if (!clock.isPast(104, 1)) glowDiamonds(*screen, ports.music.musicTime());
 }

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int64_t kRate = PcmStore::kRate;
-
 int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -97,7 +95,7 @@ void DeviceAudio::close() {
 }
 
 void DeviceAudio::startAt(int32_t ms) {
-    startFrame = std::max<int64_t>(0, int64_t{ms} * kRate / 1000);
+    startFrame = std::max<int64_t>(0, int64_t{ms} * PcmStore::kRate / 1000);
 }
 
 void DeviceAudio::pause() {
@@ -124,7 +122,7 @@ void DeviceAudio::resume() {
 }
 
 void DeviceAudio::seekMs(int32_t ms) {
-    const int64_t frame = std::max<int64_t>(0, int64_t{ms} * kRate / 1000);
+    const int64_t frame = std::max<int64_t>(0, int64_t{ms} * PcmStore::kRate / 1000);
     switch (mode) {
         case Mode::Idle:
             return;
@@ -177,7 +175,7 @@ int64_t DeviceAudio::heardFrame() {
         const uint32_t elapsedMs = monotonicMs() - silentSinceMs;
         // Like a device, silence cannot play what is not decoded yet: the position holds at the
         // last decoded frame, which at the end of the file is the end of the music.
-        frame = std::min(silentFrom + int64_t{elapsedMs} * kRate / 1000, pcm->frames());
+        frame = std::min(silentFrom + int64_t{elapsedMs} * PcmStore::kRate / 1000, pcm->frames());
     }
     lastHeard = std::max(lastHeard, frame);
     // A start past the end of the music holds at its end.
@@ -195,7 +193,7 @@ int32_t DeviceAudio::positionBytes() {
 }
 
 int32_t DeviceAudio::positionMs() {
-    return static_cast<int32_t>(heardFrame() * 1000 / kRate);
+    return static_cast<int32_t>(heardFrame() * 1000 / PcmStore::kRate);
 }
 
 void DeviceAudio::spectrum(float out[kSpectrumSize]) {

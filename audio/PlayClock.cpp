@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int64_t kRate = 44100;
+constexpr int64_t kFramesPerSecond = 44100;
 constexpr int64_t kNsPerSecond = 1000000000;
 }  // namespace
 
@@ -59,7 +59,7 @@ int64_t PlayClock::heard(int64_t nowNs, int64_t endFrame) {
     if (read(&s) && s.anchored) {
         const int64_t elapsed = std::clamp<int64_t>(nowNs - s.ns, 0, kNsPerSecond);
         // The device cannot play past the end of what it has been given.
-        const int64_t played = std::min<int64_t>(elapsed * kRate / kNsPerSecond, latency + s.bufferFrames);
+        const int64_t played = std::min<int64_t>(elapsed * kFramesPerSecond / kNsPerSecond, latency + s.bufferFrames);
         const int64_t device = s.deviceFrame - latency + played;
         estimate = std::min(s.anchorStream + (device - s.anchorDevice), s.anchorEnd);
     }

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int64_t kRate = PcmStore::kRate;
-}
-
 VirtualAudio::VirtualAudio(std::function<int64_t()> virtualMs_) : virtualMs(std::move(virtualMs_)) {}
 
 bool VirtualAudio::open(const std::string& path) {
@@ -35,10 +31,10 @@ int64_t VirtualAudio::heardMs() {
     const int64_t ms = std::max<int64_t>(virtualMs(), 0);
     // ms is inside the music once the frames up to it are decoded; only the last frames of the
     // file tell how long it is, so a time past those decoded so far waits for the decoder.
-    const int64_t needed = (ms * kRate + 999) / 1000;
+    const int64_t needed = (ms * PcmStore::kRate + 999) / 1000;
     const int64_t frames = decoding.store()->waitFor(needed);
     if (frames >= needed) return ms;
-    return std::min(ms, frames * 1000 / kRate);
+    return std::min(ms, frames * 1000 / PcmStore::kRate);
 }
 
 int32_t VirtualAudio::lengthBytes() {
@@ -49,7 +45,7 @@ int32_t VirtualAudio::lengthBytes() {
 int32_t VirtualAudio::positionBytes() {
     const PcmStore* pcm = decoding.store();
     // heardMs() has waited for every frame up to the position, so frames() cannot cut it short.
-    const int64_t frame = std::min(heardMs() * kRate / 1000, pcm ? pcm->frames() : 0);
+    const int64_t frame = std::min(heardMs() * PcmStore::kRate / 1000, pcm ? pcm->frames() : 0);
     return static_cast<int32_t>(frame * PcmStore::kBytesPerFrame);
 }
 
@@ -63,7 +59,7 @@ void VirtualAudio::spectrum(float out[kSpectrumSize]) {
         std::fill(out, out + kSpectrumSize, 0.0f);
         return;
     }
-    const int64_t end = heardMs() * kRate / 1000;
+    const int64_t end = heardMs() * PcmStore::kRate / 1000;
     pcm->waitFor(end);
     analyser.compute(*pcm, end, out);
 }

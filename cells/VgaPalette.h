@@ -7,6 +7,7 @@
 
 struct Rgb {
     uint8_t r, g, b;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
 // The VGA palette entry of a colour.

@@ -11,6 +11,17 @@ include(GoogleTest)
 #   golden  the whole show against tests/golden/show.golden
 set(SALSPURA_TEST_LABELS unit e2e x11 pulse timing web fuzz golden)
 
+# Where a test program finds the data, the sources and its build tree. _REENTRANT, which SDL's
+# flags bring to some of them (as -pthread would), goes to all: the one precompiled header of the
+# test programs (tests/CMakeLists.txt) serves only units defined alike.
+function(salspura_test_definitions name)
+  target_compile_definitions(${name} PRIVATE
+    SALSPURA_DATA_DIR="${SALSPURA_DATA_DIR}"
+    SALSPURA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    SALSPURA_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    _REENTRANT)
+endfunction()
+
 # salspura_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS label]): one test program, its
 # cases registered with CTest one by one. Tests that need the generated data depend on it. SERIAL:
 # the test measures real time (a sound server's clock against ours) and runs with no other test
@@ -19,10 +30,10 @@ function(salspura_test name)
   cmake_parse_arguments(T "NEEDS_DATA;SYSTEM_LEAKS;SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    SALSPURA_DATA_DIR="${SALSPURA_DATA_DIR}"
-    SALSPURA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    SALSPURA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  salspura_test_definitions(${name})
+  target_precompile_headers(${name} REUSE_FROM salspura_test_pch)
+  # One source: nothing to gain from a unity build (see the top CMakeLists).
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   if(T_NEEDS_DATA)
     add_dependencies(${name} salspura_assets)
   endif()

@@ -7,7 +7,7 @@
 namespace {
 constexpr uint8_t kDepthColours[16] = {15, 15, 15, 15, 11, 11, 11, 11, 9, 9, 9, 9, 1, 1, 1, 1};
 constexpr int kShufflePasses = 128;
-constexpr int kFullBlock = 219;
+constexpr int kParticleGlyph = 219;
 }  // namespace
 
 ParticleFountain::ParticleFountain(AsciiEngine& screen_, Random& random_, Calendar& calendar_)
@@ -112,7 +112,7 @@ void ParticleFountain::moveAndDraw() {
         int k = (p.depth >> 4) - random.next() % 4;
         if (k < 0) k = 0;
         if (k > 15) k = 15;
-        screen.putCell(y / 4, x / 4, kFullBlock, depthColours[k], 0);
+        screen.putCell(y / 4, x / 4, kParticleGlyph, depthColours[k], 0);
         p.depth -= depthStep;
     }
 }

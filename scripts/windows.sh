@@ -57,7 +57,8 @@ prefix=$out/prefix
 toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW64.cmake" -DSALSPURA_WINDOWS_PREFIX="$prefix")
 
 # SDL2: only what the window and the sound use (video with its renderers, audio, events,
-# threads, timers), static, without its tests; built once and installed into $prefix.
+# threads, timers), static, without its tests, at -O2 as Debian builds it; built once and
+# installed into $prefix.
 if [ ! -f "$prefix/lib/libSDL2.a" ]; then
   step "building SDL2 (video, render, audio, events) for Windows"
   sdl=$(ls -d "$deps"/libsdl2-*/ | head -n1)
@@ -65,7 +66,7 @@ if [ ! -f "$prefix/lib/libSDL2.a" ]; then
   off=()
   for sub in JOYSTICK HAPTIC HIDAPI POWER SENSOR LOCALE MISC FILESYSTEM; do off+=(-DSDL_$sub=OFF); done
   cmake -S "$sdl" -B "$out/sdl2" "${toolchain[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
     -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_XINPUT=OFF -DSDL_DISKAUDIO=OFF "${off[@]}" >>"$log" 2>&1 ||
     fail "configuring SDL2"
   nice -n 10 cmake --build "$out/sdl2" -j"$jobs" >>"$log" 2>&1 || fail "building SDL2"

@@ -5,14 +5,14 @@
 
 namespace {
 
-constexpr int kGlyph = 8;
-constexpr int kPitch = RasterChanges::kCols * kGlyph;
+constexpr int kCellPixels = 8;
+constexpr int kPitch = RasterChanges::kCols * kCellPixels;
 
 bool blockDiffers(const uint32_t* a, const uint32_t* b, int col, int row) {
-    const size_t first = static_cast<size_t>(row) * kGlyph * kPitch + static_cast<size_t>(col) * kGlyph;
-    for (int y = 0; y < kGlyph; ++y) {
+    const size_t first = static_cast<size_t>(row) * kCellPixels * kPitch + static_cast<size_t>(col) * kCellPixels;
+    for (int y = 0; y < kCellPixels; ++y) {
         const size_t at = first + static_cast<size_t>(y) * kPitch;
-        if (std::memcmp(a + at, b + at, kGlyph * sizeof(uint32_t)) != 0) return true;
+        if (std::memcmp(a + at, b + at, kCellPixels * sizeof(uint32_t)) != 0) return true;
     }
     return false;
 }

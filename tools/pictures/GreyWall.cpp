@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kBrickWidth = 10;
 constexpr int kBrickHeight = 5;
-constexpr uint32_t kSeed = 0x6a11u;
+constexpr uint32_t kWallSeed = 0x6a11u;
 
 }  // namespace
 
@@ -26,8 +26,8 @@ Canvas drawGreyWall() {
                 continue;  // mortar
             }
             // Some bricks are pale and some worn; the rest light grey with dark speckle.
-            const uint32_t kind = hashNoise(brick, course, kSeed) % 7;
-            const double speckle = unitNoise(x, y, kSeed + 1);
+            const uint32_t kind = hashNoise(brick, course, kWallSeed) % 7;
+            const double speckle = unitNoise(x, y, kWallSeed + 1);
             uint8_t colour = LightGrey;
             if (kind == 0) {
                 colour = speckle < 0.45 ? White : LightGrey;

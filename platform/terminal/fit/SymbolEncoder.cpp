@@ -6,10 +6,6 @@ namespace {
 
 constexpr Rgb kBlack{0, 0, 0};
 
-bool same(Rgb a, Rgb b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
-
 void appendUtf8(std::string& out, uint32_t c) {
     if (c < 0x80) {
         // Control bytes never reach the terminal.
@@ -33,8 +29,8 @@ void appendUtf8(std::string& out, uint32_t c) {
 
 void SymbolEncoder::setPen(const SymbolCell& cell, std::string& out) {
     // A blank shows only its background: the foreground stays whatever the pen holds.
-    const bool setFg = cell.codePoint != ' ' && (!pen_.fgKnown || !same(pen_.fg, cell.fg));
-    const bool setBg = !pen_.bgKnown || !same(pen_.bg, cell.bg);
+    const bool setFg = cell.codePoint != ' ' && (!pen_.fgKnown || pen_.fg != cell.fg);
+    const bool setBg = !pen_.bgKnown || pen_.bg != cell.bg;
     if (!setFg && !setBg) return;
     out += "\x1b[";
     if (setFg) appendSgrColour(out, cell.fg, false, depth);

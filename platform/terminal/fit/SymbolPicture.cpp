@@ -52,10 +52,6 @@ Rgb reduce(Rgb rgb, ColourDepth depth) {
     return rgb;
 }
 
-bool same(Rgb a, Rgb b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
-
 // The sixteen ways to split a cell into its four quadrants (bit 0 upper left, 1 upper right,
 // 2 lower left, 3 lower right set: foreground), as block elements.
 constexpr uint32_t kQuadrantSymbols[16] = {' ',    0x2598, 0x259D, 0x2580, 0x2596, 0x258C, 0x259E, 0x259B,
@@ -408,7 +404,7 @@ void SymbolPicture::draw(const uint32_t* argb, int pixelsWide, int pixelsHigh) {
             cell.bg = reduce(unpack(bg), depth);
             // Two colours the depth shows alike: the symbol's shape no longer matters.
             if (cell.codePoint == 0x2588) cell.bg = cell.fg;
-            if (same(cell.fg, cell.bg) || cell.codePoint == 0) {
+            if (cell.fg == cell.bg || cell.codePoint == 0) {
                 cell.codePoint = ' ';
                 cell.fg = cell.bg;
             }
@@ -494,7 +490,7 @@ SymbolCell SymbolPicture::fitQuadrants(const Block& block) const {
     cell.codePoint = kQuadrantSymbols[best];
     cell.bg = reduced(mean(bestBg, 4 - bestFgN));
     cell.fg = bestFgN > 0 ? reduced(mean(bestFg, bestFgN)) : cell.bg;
-    if (same(cell.fg, cell.bg)) {
+    if (cell.fg == cell.bg) {
         cell.codePoint = ' ';
         cell.fg = cell.bg;
     }
@@ -507,7 +503,7 @@ void reduceSymbolCells(const std::vector<SymbolCell>& exact, ColourDepth depth, 
         SymbolCell cell = exact[i];
         cell.fg = reduce(cell.fg, depth);
         cell.bg = reduce(cell.bg, depth);
-        if (same(cell.fg, cell.bg)) {
+        if (cell.fg == cell.bg) {
             cell.codePoint = ' ';
             cell.fg = cell.bg;
         }
