@@ -1,14 +1,30 @@
 // A folder of a test's own, made fresh under $TMPDIR (else /tmp) with a unique name, and removed
 // with everything in it when the object goes, also when an assertion ends the test early.
+// keep() leaves it in place instead, for a test whose failure message points at files in it.
+// Header only, so that test programs which link no support library can have one too.
 #pragma once
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 class ScratchDir {
 public:
     // prefix names the folder for whoever finds one left by a killed test: "salspura-<prefix>-XXXXXX".
-    explicit ScratchDir(const std::string& prefix = "test");
-    ~ScratchDir();
+    explicit ScratchDir(const std::string& prefix = "test") {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/salspura-" + prefix + "-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchDir() {
+        if (path_.empty() || kept_) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
@@ -16,7 +32,11 @@ public:
     const std::string& path() const { return path_; }
     // path() + "/" + name.
     std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // The folder and what is in it stay when the object goes: call it only on the way to a
+    // failure that names a file in it, so that the user can look; a passing test leaves nothing.
+    void keep() { kept_ = true; }
 
 private:
     std::string path_;
+    bool kept_ = false;
 };
