@@ -322,7 +322,9 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
         const std::string said = readWholeFile(err);
         EXPECT_EQ(run.exitStatus, fault.status) << said;
         EXPECT_NE(said.find(fault.says), std::string::npos) << said;
-        if (!fault.stagingTaken) EXPECT_FALSE(fs::exists(dir / ".recording.partial")) << said;
+        if (!fault.stagingTaken) {
+            EXPECT_FALSE(fs::exists(dir / ".recording.partial")) << said;
+        }
         const Snapshot after = snapshot(dir);
 
         if (fault.expect == Expect::Unchanged) {
