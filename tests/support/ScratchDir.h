@@ -1,11 +1,13 @@
 // A folder of a test's own, made fresh under $TMPDIR (else /tmp) with a unique name, and removed
 // with everything in it when the object goes, also when an assertion ends the test early.
+// Folders in it that a test made read-only (to make writes fail) are made writable again to go.
 // keep() leaves it in place instead, for a test whose failure message points at files in it.
 // Header only, so that test programs which link no support library can have one too.
 #pragma once
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,8 +24,15 @@ public:
     }
     ~ScratchDir() {
         if (path_.empty() || kept_) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (fs::remove_all(path_, ec) != static_cast<std::uintmax_t>(-1) && !ec) return;
+        // Permissions given back top down: the iterator enters a folder only after it is listed.
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
