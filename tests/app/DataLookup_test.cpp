@@ -14,6 +14,7 @@
 
 #include "app/DataLookup.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -34,13 +35,10 @@ RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, std::ma
 class DataLookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "salspura-lookup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty()) << "no scratch folder";
         work_ = dir_ / "work";
         fs::create_directories(work_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A two-frame recording into work/out; the program and its data folder come from the case.
     RunResult record(const fs::path& program, std::map<std::string, std::string> env,
@@ -65,7 +63,8 @@ protected:
         return folder;
     }
 
-    fs::path dir_;
+    const ScratchDir scratch_{"lookup"};
+    const fs::path dir_ = scratch_.path();
     fs::path work_;
 };
 

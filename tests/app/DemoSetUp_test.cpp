@@ -11,6 +11,7 @@
 #include "app/ShowPorts.h"
 #include "audio/MusicPlayer.h"
 #include "tests/support/Harness.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -81,9 +82,9 @@ TEST_F(DemoSetUp, FullScreenAnswerReachesThePresenter) {
 }
 
 TEST_F(DemoSetUp, MissingMusicIsFatalWithItsNotice) {
-    const auto dir = std::filesystem::temp_directory_path() / "salspura-nomusic";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const ScratchDir scratch("nomusic");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::filesystem::path dir = scratch.path();
     for (const auto& entry : std::filesystem::directory_iterator(SALSPURA_DATA_DIR)) {
         if (entry.path().extension() == ".raw") std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
     }
@@ -95,13 +96,12 @@ TEST_F(DemoSetUp, MissingMusicIsFatalWithItsNotice) {
                                           (dir / "dodozidi5.mp3").string() +
                                           ": cannot be opened: No such file or directory");
     EXPECT_EQ(platform_.sleeps.size(), 1u) << "the delay passes before the music is tried";
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(DemoSetUp, ShortPictureStopsBeforeTheDelayAndTheMusic) {
-    const auto dir = std::filesystem::temp_directory_path() / "salspura-shortpic";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const ScratchDir scratch("shortpic");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::filesystem::path dir = scratch.path();
     for (const auto& entry : std::filesystem::directory_iterator(SALSPURA_DATA_DIR)) {
         std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
     }
@@ -113,13 +113,12 @@ TEST_F(DemoSetUp, ShortPictureStopsBeforeTheDelayAndTheMusic) {
     EXPECT_NE(platform_.notices()[0].find("4000"), std::string::npos) << platform_.notices()[0];
     EXPECT_TRUE(platform_.sleeps.empty());
     EXPECT_FALSE(platform_.music.isOpen);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(DemoSetUp, OnlyTheFirstBadPictureInReadingOrderIsTold) {
-    const auto dir = std::filesystem::temp_directory_path() / "salspura-twobadpics";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const ScratchDir scratch("twobadpics");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::filesystem::path dir = scratch.path();
     for (const auto& entry : std::filesystem::directory_iterator(SALSPURA_DATA_DIR)) {
         if (entry.path().filename() == "dance2.raw") continue;
         std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
@@ -130,7 +129,6 @@ TEST_F(DemoSetUp, OnlyTheFirstBadPictureInReadingOrderIsTold) {
     ASSERT_EQ(platform_.notices().size(), 1u);
     EXPECT_EQ(platform_.notices()[0],
               "Picture file error: " + (dir / "dance2.raw").string() + ": cannot be opened: No such file or directory");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

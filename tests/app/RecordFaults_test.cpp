@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -101,16 +102,8 @@ struct Fault {
 class RecordFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        base_ = fs::temp_directory_path() / ("salspura-record-faults-" + std::to_string(getpid()));
-        fs::remove_all(base_);
-        fs::create_directories(base_);
+        ASSERT_FALSE(base_.empty()) << "no scratch folder";
         fs::permissions(base_, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(base_, ec))
-            if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(base_);
     }
 
     // The earlier recording a fault must not harm: frames 0..29 in every format that needs
@@ -124,7 +117,9 @@ protected:
             << output;
     }
 
-    fs::path base_;
+    // Removed with the folders a case made read-only.
+    const ScratchDir scratch_{"record-faults"};
+    const fs::path base_ = scratch_.path();
 };
 
 TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
@@ -322,7 +317,9 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
         const std::string said = readWholeFile(err);
         EXPECT_EQ(run.exitStatus, fault.status) << said;
         EXPECT_NE(said.find(fault.says), std::string::npos) << said;
-        if (!fault.stagingTaken) EXPECT_FALSE(fs::exists(dir / ".recording.partial")) << said;
+        if (!fault.stagingTaken) {
+            EXPECT_FALSE(fs::exists(dir / ".recording.partial")) << said;
+        }
         const Snapshot after = snapshot(dir);
 
         if (fault.expect == Expect::Unchanged) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -36,12 +37,10 @@ std::string slurp(const fs::path& path) {
 
 class Record : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("salspura-record-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    void SetUp() override { ASSERT_FALSE(scratch_.path().empty()) << "no scratch folder"; }
+    const ScratchDir scratch_{"record"};
+    // Made by the program itself.
+    const fs::path dir_ = scratch_.file("recording");
 };
 
 TEST_F(Record, HundredFramesTwiceIdentical) {

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+
+#include "tests/support/ScratchDir.h"
 
 std::vector<int16_t> ClickTrack::pcm(int beats, double amplitude) {
     const double pi = std::acos(-1.0);
@@ -69,29 +72,11 @@ bool encodeMp3(const std::vector<int16_t>& samples, int rate, int channels, cons
     return true;
 }
 
-namespace {
-
-std::vector<std::string>& madeDirs() {
-    static std::vector<std::string> dirs;
-    return dirs;
-}
-
-void removeMadeDirs() {
-    std::error_code ignored;
-    for (const std::string& dir : madeDirs()) std::filesystem::remove_all(dir, ignored);
-}
-
-}  // namespace
-
 std::string makeTempDir(const std::string& name) {
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("salspura-audio-" + name + "-" + std::to_string(getpid()))).string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    // Removed when the test program ends.
-    if (madeDirs().empty()) std::atexit(removeMadeDirs);
-    madeDirs().push_back(dir);
-    return dir;
+    // Held until the test program ends, then removed with what is in them.
+    static std::vector<std::unique_ptr<ScratchDir>> made;
+    made.push_back(std::make_unique<ScratchDir>("audio-" + name));
+    return made.back()->path();
 }
 
 std::vector<uint8_t> readBytes(const std::string& path) {

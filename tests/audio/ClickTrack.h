@@ -21,7 +21,8 @@ struct ClickTrack {
 bool encodeMp3(const std::vector<int16_t>& samples, int rate, int channels, const std::string& path,
                bool lameTag = true);
 
-// A fresh empty directory for one test's files, removed when the program ends.
+// A fresh empty directory for one test's files (a ScratchDir), removed when the program ends;
+// empty when none could be made.
 std::string makeTempDir(const std::string& name);
 
 std::vector<uint8_t> readBytes(const std::string& path);

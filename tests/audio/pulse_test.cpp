@@ -228,9 +228,13 @@ TEST_F(PulseTest, TheMusicComesOutAndThePositionMatchesWhatIsHeard) {
     for (float v : recorded) peak = std::max(peak, std::abs(v));
     EXPECT_GT(peak, 0.1f) << "nothing of the music comes out of the sound server";
 #if defined(__SANITIZE_ADDRESS__)
-    if (timing) EXPECT_GT(score, 0.5) << "the click track is not in the recording";
+    if (timing) {
+        EXPECT_GT(score, 0.5) << "the click track is not in the recording";
+    }
 #else
-    if (timing) EXPECT_GT(score, 0.98) << "the click track is not in the recording";
+    if (timing) {
+        EXPECT_GT(score, 0.98) << "the click track is not in the recording";
+    }
 #endif
     ASSERT_GE(lag, 0);
 
@@ -250,7 +254,9 @@ TEST_F(PulseTest, TheMusicComesOutAndThePositionMatchesWhatIsHeard) {
     std::printf("recorded %zu frames, music at %lld, score %.4f, mean error %.2f ms, worst %.2f ms over %d polls\n",
                 recorded.size(), static_cast<long long>(lag), score, sum / counted, worst, counted);
     // Wall-clock: checked in the timing registration only (see above).
-    if (timing) EXPECT_LE(worst, 30.0);
+    if (timing) {
+        EXPECT_LE(worst, 30.0);
+    }
 }
 
 TEST_F(PulseTest, ALostServerLeavesTheShowRunningSilently) {

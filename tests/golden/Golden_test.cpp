@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -113,12 +114,11 @@ std::vector<std::string> readLines(const std::string& path) {
 }
 
 TEST(GoldenShow, RecordingsMatchTheFixture) {
-    char pattern[] = "/tmp/salspura-golden-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
+    const ScratchDir root("golden");
+    ASSERT_FALSE(root.path().empty());
     std::vector<std::string> actual;
     for (const auto& scenario : kScenarios) {
-        const std::string dir = root + "/" + scenario.name;
+        const std::string dir = root.file(scenario.name);
         std::vector<std::string> argv = {std::string(SALSPURA_BINARY_DIR) + "/app/salspura",
                                          "--record",
                                          dir,
@@ -131,7 +131,6 @@ TEST(GoldenShow, RecordingsMatchTheFixture) {
         ASSERT_EQ(runToEnd(argv, {}, 200000, &output), 0) << scenario.name << ": " << output;
         for (auto& line : summarise(scenario.name, dir)) actual.push_back(std::move(line));
     }
-    std::filesystem::remove_all(root);
 
     const char* update = std::getenv("SALSPURA_GOLDEN_UPDATE");
     if (update != nullptr && std::string(update) == "1") {

@@ -16,6 +16,7 @@
 #include "images/Image.h"
 #include "images/RawFile.h"
 #include "screen/AsciiEngine.h"
+#include "tests/support/ScratchDir.h"
 
 namespace imagetest {
 
@@ -31,26 +32,6 @@ inline std::vector<uint16_t> snapshotOf(const AsciiEngine& s) {
     return {s.cells, s.cells + 4000};
 }
 
-// Removed with everything in it when the test ends.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "salspura-images-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        const char* made = mkdtemp(buf.data());
-        EXPECT_NE(made, nullptr);
-        path = made != nullptr ? made : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-
-    std::string path;
-};
-
 inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
@@ -63,6 +44,7 @@ inline void writeBytes(const std::string& path, const std::vector<uint8_t>& byte
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_FALSE(dir.path().empty()) << "no scratch folder";
         screen = std::make_unique<AsciiEngine>(80, 50);
         resetScreen();
     }
@@ -87,7 +69,8 @@ protected:
     }
 
     std::unique_ptr<AsciiEngine> screen;
-    TempDir dir;
+    // Removed with everything in it when the test ends.
+    ScratchDir dir{"images"};
     int pictures = 0;
 };
 

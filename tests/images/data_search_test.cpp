@@ -9,6 +9,8 @@
 #include <fstream>
 #include <map>
 
+#include "tests/support/ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -87,14 +89,10 @@ TEST(DataSearch, NotFoundNamesEveryPlaceAndWhy) {
 
 class MissingFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "salspura-datasearch-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_FALSE(scratch_.path().empty()) << "no scratch folder"; }
     void touch(const std::string& name) { std::ofstream(dir_ / name) << "x"; }
-    fs::path dir_;
+    const ScratchDir scratch_{"datasearch"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(MissingFiles, SaysWhatIsMissing) {

@@ -12,6 +12,7 @@
 
 #include "ports/Platform.h"
 #include "tests/support/Harness.h"
+#include "tests/support/ScratchDir.h"
 
 namespace snaketest {
 
@@ -45,11 +46,10 @@ inline uint8_t panelByte(int row, int col) {
 
 // Writes the test panel as snakeinterface.raw of a scratch folder and returns its path.
 inline std::string writePanelPicture() {
-    const std::string dir = ::testing::TempDir() + "snake_data";
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    EXPECT_FALSE(error) << error.message();
-    const std::string path = dir + "/snakeinterface.raw";
+    // One per test program, removed when it ends.
+    static const ScratchDir dir("snake-data");
+    EXPECT_FALSE(dir.path().empty()) << "no scratch folder";
+    const std::string path = dir.file("snakeinterface.raw");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     EXPECT_NE(f, nullptr) << path;
     if (f == nullptr) return path;

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/ScratchDir.h"
+
 extern char** environ;
 
 namespace {
@@ -136,10 +138,10 @@ void ChildProcess::closeOutput() {
 
 int runToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env, int timeoutMs,
              std::string* output) {
-    char name[] = "/tmp/salspura-run-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) return -1;
-    close(fd);
+    // The output goes to a file in a folder of its own, removed however this returns.
+    const ScratchDir scratch("run");
+    if (scratch.path().empty()) return -1;
+    const std::string name = scratch.file("output");
     ChildProcess run;
     int status = -1;
     if (run.start(argv, env, name, name)) {
@@ -147,17 +149,15 @@ int runToEnd(const std::vector<std::string>& argv, const std::vector<std::string
         run.stop();
     }
     if (output != nullptr) *output = readWholeFile(name);
-    unlink(name);
     return status;
 }
 
 RunResult runForErrors(const std::vector<std::string>& argv, const std::vector<std::string>& env, int timeoutMs,
                        const std::string& workDir, bool onlyGivenEnvironment) {
-    char name[] = "/tmp/salspura-err-XXXXXX";
     RunResult result;
-    const int fd = mkstemp(name);
-    if (fd < 0) return result;
-    close(fd);
+    const ScratchDir scratch("err");
+    if (scratch.path().empty()) return result;
+    const std::string name = scratch.file("stderr");
     ChildProcess run;
     run.workDir = workDir;
     run.onlyGivenEnvironment = onlyGivenEnvironment;
@@ -166,7 +166,6 @@ RunResult runForErrors(const std::vector<std::string>& argv, const std::vector<s
         run.stop();
     }
     result.err = readWholeFile(name);
-    unlink(name);
     return result;
 }
 

@@ -1,17 +1,3 @@
+// ScratchDir is header only (tests/support/ScratchDir.h): test programs that link no support
+// library use it too. This unit only checks that the header compiles on its own.
 #include "tests/support/ScratchDir.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
-ScratchDir::ScratchDir(const std::string& prefix) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/salspura-" + prefix + "-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}

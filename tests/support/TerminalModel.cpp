@@ -164,10 +164,10 @@ size_t TerminalModel::osc(size_t pos) {
                 const size_t semi = body.find(';', at);
                 if (semi == std::string::npos) break;
                 const int index = std::atoi(body.substr(at, semi - at).c_str());
-                size_t end = body.find(';', semi + 1);
-                if (end == std::string::npos) end = body.size();
-                palette[index] = body.substr(semi + 1, end - semi - 1);
-                at = end + 1;
+                size_t colourEnd = body.find(';', semi + 1);
+                if (colourEnd == std::string::npos) colourEnd = body.size();
+                palette[index] = body.substr(semi + 1, colourEnd - semi - 1);
+                at = colourEnd + 1;
             }
         }
         else

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,10 +34,10 @@ std::string slurp(const fs::path& path) {
 
 // Runs a shell command with standard error kept in errText; returns the exit status.
 int run(const std::string& command, std::string& errText) {
-    const fs::path errFile = fs::temp_directory_path() / ("salspura-web-err-" + std::to_string(::getpid()));
-    const int raw = std::system((command + " 2>" + errFile.string() + " </dev/null >/dev/null").c_str());
+    const ScratchDir scratch("web-err");
+    const std::string errFile = scratch.file("stderr");
+    const int raw = std::system((command + " 2>" + errFile + " </dev/null >/dev/null").c_str());
     errText = slurp(errFile);
-    fs::remove(errFile);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
@@ -65,14 +67,10 @@ protected:
         if (access(kWasm.c_str(), R_OK) != 0)
             GTEST_SKIP() << kWasm << " was not built: the WebAssembly tests need emscripten and node "
                          << "(scripts/setup.sh test installs them; scripts/web.sh builds it)";
-        dir_ = fs::temp_directory_path() / ("salspura-web-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ASSERT_FALSE(scratch_.path().empty()) << "no scratch folder";
     }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-    fs::path dir_;
+    const ScratchDir scratch_{"web"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_P(WebRecord, WritesTheNativeRecordersBytes) {
@@ -109,12 +107,15 @@ TEST_P(WebRecord, WritesTheNativeRecordersBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Show, WebRecord, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 // Bad input to the WebAssembly recorder gets the native program's clear words, not a crash.
 TEST(WebRecordInput, RefusesWhatItCannotWrite) {
     if (access(kWasm.c_str(), R_OK) != 0) GTEST_SKIP() << kWasm << " was not built (needs emscripten and node)";
-    const fs::path dir = fs::temp_directory_path() / ("salspura-web-bad-" + std::to_string(::getpid()));
+    // Where the refused runs would have recorded: it must still not exist after them.
+    const ScratchDir scratch("web-bad");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path dir = scratch.file("recording");
     std::string err;
     EXPECT_EQ(run("node " + kWasm + " --record " + dir.string() + " --format png --frames 0:2 --data " + kData, err), 1);
     EXPECT_NE(err.find("png format is not part of the WebAssembly recorder"), std::string::npos) << err;

@@ -18,6 +18,7 @@
 #include "platform/raster/VgaFont.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ModelLooks.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TerminalModel.h"
 
 #ifndef SALSPURA_PROGRAM
@@ -71,12 +72,7 @@ bool haveTool(const char* name) {
 
 class Capture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = "/tmp/salspura-capture-e2e-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { ASSERT_FALSE(scratch.path().empty()) << "no scratch folder"; }
 
     int record(const std::string& frames, const std::string& formats, const std::vector<std::string>& env,
                std::string& output) {
@@ -85,7 +81,9 @@ protected:
             env, 600000, &output);
     }
 
-    std::string dir;
+    const ScratchDir scratch{"capture-e2e"};
+    // The recording folder, which the program makes itself.
+    const std::string dir = scratch.file("recording");
 };
 
 TEST_F(Capture, EveryFormatShowsTheCellsItRecorded) {
@@ -186,15 +184,13 @@ TEST_F(Capture, WholeShowCastReplaysFrameByFrame) {
 TEST_F(Capture, SameOptionsSameFiles) {
     std::string output;
     ASSERT_EQ(record("100:110", "png,xb,cast", {}, output), 0) << output;
-    const std::string first = dir + "-first";
-    std::filesystem::remove_all(first);
+    const std::string first = scratch.file("first");
     std::filesystem::rename(dir, first);
     ASSERT_EQ(record("100:110", "png,xb,cast", {}, output), 0) << output;
     for (const auto& entry : std::filesystem::directory_iterator(first)) {
         const std::string name = entry.path().filename();
         EXPECT_EQ(readWholeFile(entry.path()), readWholeFile(dir + "/" + name)) << name;
     }
-    std::filesystem::remove_all(first);
 }
 
 TEST_F(Capture, ScaledPictures) {
@@ -219,7 +215,7 @@ TEST_F(Capture, VideoWithoutFfmpegIsAClearError) {
 }
 
 TEST_F(Capture, FailingFfmpegIsAnErrorNotAHalfFile) {
-    const std::string bin = dir + "-bin";
+    const std::string bin = scratch.file("bin");
     std::filesystem::create_directories(bin);
     {
         std::FILE* f = std::fopen((bin + "/ffmpeg").c_str(), "w");
@@ -232,7 +228,6 @@ TEST_F(Capture, FailingFfmpegIsAnErrorNotAHalfFile) {
     EXPECT_EQ(record("0:100", "mp4", {"PATH=" + bin}, output), 1);
     EXPECT_NE(output.find("Conversion failed!"), std::string::npos) << output;
     EXPECT_FALSE(std::filesystem::exists(dir + "/show.mp4"));
-    std::filesystem::remove_all(bin);
 }
 
 TEST_F(Capture, InterruptedVideoKeepsEveryWrittenFrame) {

@@ -12,17 +12,14 @@
 #include "cells/CellLook.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ModelLooks.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TerminalModel.h"
 
 namespace {
 
 class CastFrames : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = "/tmp/salspura-cast-test-" + std::to_string(getpid());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { ASSERT_FALSE(dir.empty()) << "no scratch folder"; }
 
     std::string record(const TestFrames& frames) {
         CastWriter writer(dir);
@@ -31,7 +28,8 @@ protected:
         return readWholeFile(dir + "/show.cast");
     }
 
-    std::string dir;
+    const ScratchDir scratch{"cast-test"};
+    const std::string dir = scratch.path();
 };
 
 // Cells of the model that do not look like the frame's cells.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,13 +27,8 @@ std::string slurp(const fs::path& path) {
 
 class CellsWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // One folder per test process: the cases run side by side as processes of their own.
-        dir_ = fs::path(::testing::TempDir()) / ("cells_writer-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    // One folder per case: the cases run side by side as processes of their own.
+    void SetUp() override { ASSERT_FALSE(dir_.empty()) << "no scratch folder"; }
 
     // Frame k: cell i holds k * 7 + i, bin b holds k + b / 1024.
     static RecordedFrame frameOf(int64_t k, std::vector<uint16_t>& cells, std::vector<float>& bins) {
@@ -40,7 +37,8 @@ protected:
         return RecordedFrame{k, static_cast<int32_t>(20 * k), k < 3 ? 1 : 100, false, cells.data(), bins.data()};
     }
 
-    fs::path dir_;
+    const ScratchDir scratch_{"cells-writer"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(CellsWriterTest, BytesAcrossBlocksAreLittleEndianFramesInOrder) {

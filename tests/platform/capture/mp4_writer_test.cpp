@@ -12,6 +12,7 @@
 #include "CaptureFrames.h"
 #include "platform/raster/VgaFont.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ protected:
         if (runToEnd({"sh", "-c", "command -v ffmpeg && command -v ffprobe"}, {}, 10000) != 0)
             GTEST_SKIP() << "ffmpeg is not installed";
         font = builtInVgaFont();
-        dir = "/tmp/salspura-mp4-test-" + std::to_string(getpid());
-        std::filesystem::create_directories(dir);
+        ASSERT_FALSE(dir.empty()) << "no scratch folder";
         // Two seconds of music: 440 Hz, then 880 Hz.
         music = dir + "/music.mp3";
         std::string output;
@@ -53,10 +53,6 @@ protected:
                   0)
             << output;
     }
-    void TearDown() override {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-
     // Records count stripe frames starting at frame first (music time 20 * first).
     bool record(int64_t first, int count, const std::string& program, std::string& error) {
         Mp4Writer writer(dir, music, font, kDefaultMp4Quality, program);
@@ -111,7 +107,8 @@ protected:
     }
 
     VgaFont font;
-    std::string dir;
+    const ScratchDir scratch{"mp4-test"};
+    const std::string dir = scratch.path();
     std::string music;
 };
 

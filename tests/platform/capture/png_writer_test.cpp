@@ -12,6 +12,7 @@
 #include "PngRead.h"
 #include "platform/capture/FramePaths.h"
 #include "platform/raster/VgaFont.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -22,10 +23,8 @@ class PngFrames : public ::testing::Test {
 protected:
     void SetUp() override {
         font = builtInVgaFont();
-        dir = "/tmp/salspura-png-test-" + std::to_string(getpid());
-        std::filesystem::create_directories(dir);
+        ASSERT_FALSE(dir.empty()) << "no scratch folder";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Pixels that differ from the glyph bits of their cell in the cell's colours.
     int wrongPixels(const RgbImage& image, const uint16_t* cells, int scale) {
@@ -43,7 +42,8 @@ protected:
     }
 
     VgaFont font;
-    std::string dir;
+    const ScratchDir scratch{"png-test"};
+    const std::string dir = scratch.path();
 };
 
 TEST_F(PngFrames, DecodeToTheCellsAtEveryScale) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,13 +38,12 @@ std::vector<std::string> listing(const fs::path& dir) {
 class RecordingFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("salspura-recording-folder-" + std::to_string(getpid()));
-        fs::remove_all(base);
+        ASSERT_FALSE(base.empty()) << "no scratch folder";
         fs::create_directories(base / "existing");
         put(base / "a-file", "x");
     }
-    void TearDown() override { fs::remove_all(base); }
-    fs::path base;
+    const ScratchDir scratch{"recording-folder"};
+    const fs::path base = scratch.path();
 };
 
 TEST_F(RecordingFolderTest, CheckAcceptsWhatCanBeWrittenAndTouchesNothing) {

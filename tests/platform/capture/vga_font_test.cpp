@@ -1,7 +1,6 @@
 // Console fonts read from PSF files (version 1 and 2, gzip or plain) and the code page 437
 // glyph set built from them through their Unicode tables.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "cells/Cp437.h"
 #include "platform/raster/PsfFont.h"
 #include "platform/raster/VgaFont.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -84,10 +84,6 @@ std::vector<uint8_t> psf2(const Table& table, int glyphs = 256, int width = 8, i
     return out;
 }
 
-std::string tempPath(const char* name) {
-    return "/tmp/salspura-font-" + std::to_string(getpid()) + "-" + name;
-}
-
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes, bool gzip) {
     if (gzip) {
         gzFile f = gzopen(path.c_str(), "wb");
@@ -119,13 +115,14 @@ TEST(PsfFont, ParsesBothVersionsGzipOrPlain) {
         {"v2.psf", psf2(kTable), false, 256},
         {"v2.psf.gz", psf2(kTable, 300), true, 300},
     };
+    const ScratchDir scratch("font");
+    ASSERT_FALSE(scratch.path().empty());
     for (const auto& c : cases) {
-        const std::string path = tempPath(c.name);
+        const std::string path = scratch.file(c.name);
         writeFile(path, c.bytes, c.gzip);
         PsfFont font;
         std::string error;
         ASSERT_TRUE(loadPsfFont(path, font, error)) << c.name << ": " << error;
-        std::remove(path.c_str());
         EXPECT_EQ(font.width, 8) << c.name;
         EXPECT_EQ(font.height, 8) << c.name;
         EXPECT_EQ(font.glyphCount, c.glyphCount) << c.name;

@@ -14,6 +14,7 @@
 #include "platform/capture/PngFrameWriter.h"
 #include "platform/raster/CellRaster.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -45,12 +46,11 @@ class XbinFrames : public ::testing::Test {
 protected:
     void SetUp() override {
         font = builtInVgaFont();
-        dir = "/tmp/salspura-xb-test-" + std::to_string(getpid());
-        std::filesystem::create_directories(dir);
+        ASSERT_FALSE(dir.empty()) << "no scratch folder";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     VgaFont font;
-    std::string dir;
+    const ScratchDir scratch{"xb-test"};
+    const std::string dir = scratch.path();
 };
 
 TEST_F(XbinFrames, HeaderPaletteFontAndCells) {

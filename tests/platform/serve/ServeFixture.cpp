@@ -14,7 +14,7 @@
 
 ServeFixture::ServeFixture(std::vector<std::string> extra, std::string address) : host(std::move(address)) {
     port = freePort();
-    logPath = ::testing::TempDir() + "serve-" + std::to_string(port) + ".log";
+    logPath = scratch.file("serve.log");
     const bool v6 = host.find(':') != std::string::npos;
     std::vector<std::string> argv = {SALSPURA_PROGRAM, "--serve",
                                      (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port), "--data",

@@ -10,6 +10,7 @@
 #include "TelnetViewer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/ScratchDir.h"
 
 class ServeFixture {
 public:
@@ -20,6 +21,8 @@ public:
 
     std::string host;
     int port = 0;
+    // The log's folder goes after the server has been stopped (members end in reverse order).
+    const ScratchDir scratch{"serve"};
     std::string logPath;
     bool started = false;
     ChildProcess child;

@@ -14,6 +14,7 @@
 #include "ServeFixture.h"
 #include "platform/serve/ViewerLook.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TmuxSession.h"
 #include "tests/support/Waiting.h"
 
@@ -128,7 +129,8 @@ TEST(ServeClients, SighupGivesEveryViewerTheirTerminalBack) {
     ASSERT_TRUE(server.started);
     TmuxSession small(80, 24, telnetCommand("127.0.0.1", server.port));
     TmuxSession wide(200, 60, telnetCommand("127.0.0.1", server.port, "vt100"));
-    const std::string ncOut = ::testing::TempDir() + "serve-nc-" + std::to_string(server.port);
+    const ScratchDir scratch("serve-nc");
+    const std::string ncOut = scratch.file("received");
     ChildProcess nc;
     ASSERT_TRUE(nc.start({"nc", "127.0.0.1", std::to_string(server.port)}, {}, ncOut, "/dev/null"));
     ASSERT_TRUE(waitFor([&] { return watching(small) && watching(wide); }, 20));
@@ -153,7 +155,8 @@ TEST(ServeClients, AnIpv6WildcardListenerTakesIpv4ClientsToo) {
     ASSERT_TRUE(server.child.running()) << server.log();
     TmuxSession v4(80, 24, telnetCommand("127.0.0.1", server.port));
     EXPECT_TRUE(waitFor([&] { return watching(v4); }, 20)) << v4.capture();
-    const std::string ncOut = ::testing::TempDir() + "serve-nc6-" + std::to_string(server.port);
+    const ScratchDir scratch("serve-nc6");
+    const std::string ncOut = scratch.file("received");
     ChildProcess v6;
     ASSERT_TRUE(v6.start({"nc", "-6", "::1", std::to_string(server.port)}, {}, ncOut, "/dev/null"));
     EXPECT_TRUE(waitFor([&] { return readWholeFile(ncOut).find("\x1b[?2026l") != std::string::npos; }, 20));

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/support/PtyTerminal.h"
+#include "tests/support/ScratchDir.h"
 
 #ifndef SALSPURA_PROGRAM
 #define SALSPURA_PROGRAM "salspura"
@@ -122,9 +123,13 @@ TEST(PaletteRestore, EveryWayOutResetsThePalette) {
         // A fault under a sanitizer ends in the sanitizer's report and status instead; the
         // palette must come back all the same.
         const bool fault = std::string(k.name).find("(a fault)") != std::string::npos;
-        if (status != k.status && !(fault && kSanitized)) ADD_FAILURE() << term.written().substr(0, 3000);
+        if (status != k.status && !(fault && kSanitized)) {
+            ADD_FAILURE() << term.written().substr(0, 3000);
+        }
         // Two quick signals may end it as the second one's fault path does; either way it ends.
-        if (std::string(k.name) != "two SIGTERMs at once" && !(fault && kSanitized)) EXPECT_EQ(status, k.status);
+        if (std::string(k.name) != "two SIGTERMs at once" && !(fault && kSanitized)) {
+            EXPECT_EQ(status, k.status);
+        }
         term.inspect([&](const TerminalModel& m) {
             EXPECT_TRUE(m.palette.empty()) << m.palette.size() << " entries left";
             EXPECT_GE(m.paletteResets, 1);
@@ -135,8 +140,9 @@ TEST(PaletteRestore, EveryWayOutResetsThePalette) {
 
 TEST(PaletteRestore, AFailedSetUpResetsThePalette) {
     // A data folder without its pictures: the show starts, then cannot set up.
-    char dir[] = "/tmp/salspura-palette-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const ScratchDir scratch("palette");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& dir = scratch.path();
     const std::string copy = std::string("cp ") + SALSPURA_DATA_DIR + "/*.mp3 " + dir + "/";
     ASSERT_EQ(std::system(copy.c_str()), 0);
     PtyTerminal term(80, 50, {});
@@ -152,7 +158,6 @@ TEST(PaletteRestore, AFailedSetUpResetsThePalette) {
         EXPECT_TRUE(m.palette.empty());
         EXPECT_FALSE(m.alternateScreen);
     });
-    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 TEST(PaletteRestore, ASuspendGivesThePaletteBackAndResumeTakesItAgain) {

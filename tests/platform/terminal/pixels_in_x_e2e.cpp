@@ -9,8 +9,6 @@
 // (start delay 3), while the terminal comes up, and screenshots are taken until one shows it.
 // Further down: moving frames counted on the screen, and the wide look on double-width lines.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +23,7 @@
 #include "cells/FrameEncoder.h"
 #include "platform/terminal/fit/FitPlan.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 #ifndef SALSPURA_PROGRAM
 #define SALSPURA_PROGRAM "salspura"
@@ -55,7 +54,8 @@ const std::vector<RgbImage>& candidateFrames(std::string& error) {
         error = recordError;
         return frames;
     }
-    const std::string dir = "/tmp/salspura-pixels-e2e-" + std::to_string(getpid());
+    const ScratchDir scratch("pixels-frames");
+    const std::string dir = scratch.file("frames");
     std::string output;
     const int status = runToEnd({SALSPURA_PROGRAM, "--data", SALSPURA_DATA_DIR, "--record", dir, "--format", "png",
                                  "--frames", std::to_string(kFirstCandidate) + ":" + std::to_string(kEndCandidate)},
@@ -68,7 +68,6 @@ const std::vector<RgbImage>& candidateFrames(std::string& error) {
         if (!readPng(dir + name, image, recordError)) break;
         frames.push_back(std::move(image));
     }
-    std::system(("rm -rf " + dir).c_str());
     error = recordError;
     return frames;
 }
@@ -241,8 +240,9 @@ TEST_P(PixelsInX, TheTerminalShowsTheShowsOwnFrame) {
 
     XvfbServer server(1280, 1024);
     ASSERT_TRUE(server.running()) << server.why();
-    const std::string dir = "/tmp/salspura-pixels-e2e-" + std::to_string(getpid()) + "-" + k.name;
-    mkdir(dir.c_str(), 0755);
+    // Left in place when the pixels do not match, for the nearest miss the message points at.
+    ScratchDir scratch(std::string("pixels-e2e-") + k.name);
+    const std::string& dir = scratch.path();
     ChildProcess terminal;
     XClient x(server.display());
     const unsigned long window = startTerminal(server, x, terminal, terminalCommand(k), dir);
@@ -354,10 +354,10 @@ TEST_P(PixelsInX, TheTerminalShowsTheShowsOwnFrame) {
     }
     RecordProperty("comparison", best);
     std::printf("%s: %s\n", k.name, best.c_str());
+    if (!matched) scratch.keep();
     EXPECT_TRUE(matched) << best << "; the nearest screenshot is in " << dir
                          << "; stderr: " << readWholeFile(dir + "/err");
     terminal.stop();
-    if (matched) std::system(("rm -rf " + dir).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalCase{"kitty_graphics_pixels", "kitty", "kitty", true, FitMode::Pixels, 110, 40},
                       TerminalCase{"xterm_blocks", "xterm", "xterm", false, FitMode::Blocks, 100, 30},
                       TerminalCase{"kitty_blocks", "kitty", "kitty", true, FitMode::Blocks, 100, 30}),
-    [](const ::testing::TestParamInfo<TerminalCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TerminalCase>& p) { return std::string(p.param.name); });
 
 // Frames the terminal really drew: the show plays a scene that moves in every frame (the
 // fountain, then the spectrum) in a pixel look, and the terminal window is read back from the
@@ -388,8 +388,8 @@ TEST_P(FramesInX, TheTerminalDrawsMovingFrames) {
     ASSERT_TRUE(have("Xvfb")) << "Xvfb is not installed: install the Debian package xvfb";
     XvfbServer server(1700, 1100);
     ASSERT_TRUE(server.running()) << server.why();
-    const std::string dir = "/tmp/salspura-frames-e2e-" + std::to_string(getpid()) + "-" + k.name;
-    mkdir(dir.c_str(), 0755);
+    const ScratchDir scratch(std::string("frames-e2e-") + k.name);
+    const std::string& dir = scratch.path();
     std::vector<std::string> show = {"env", "LANG=C.UTF-8", SALSPURA_PROGRAM, "--data", SALSPURA_DATA_DIR, "--mute",
                                      "--fit", "pixels", "--colours", "truecolor", "--full-screen", "no",
                                      "--start-beat", "388"};
@@ -444,13 +444,12 @@ TEST_P(FramesInX, TheTerminalDrawsMovingFrames) {
     EXPECT_GT(mostLit, 1000) << "the terminal showed nothing but black";
     EXPECT_GT(distinct, 5) << "the terminal drew almost no frames; stderr: " << readWholeFile(dir + "/err");
     terminal.stop();
-    std::system(("rm -rf " + dir).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(RealTerminals, FramesInX,
                          ::testing::Values(MovingCase{"kitty_900x720", true, 900, 720},
                                            MovingCase{"xterm_sixel_1600x1000", false, 1600, 1000}),
-                         [](const ::testing::TestParamInfo<MovingCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MovingCase>& p) { return std::string(p.param.name); });
 
 // The wide look on xterm's double-width lines (DECDWL): each show cell is one double-width
 // character, which xterm draws as its own glyph stretched to two columns. The end screen's
@@ -474,8 +473,8 @@ struct TextRow {
 // 300 ms apart. Empty pixels (and why) when it never settled in 30 s.
 TextRow endScreenTextRow(const XvfbServer& server, FitMode fit, int cols, std::string& why) {
     TextRow row;
-    const std::string dir = "/tmp/salspura-wide-e2e-" + std::to_string(getpid()) + "-" + fitModeName(fit);
-    mkdir(dir.c_str(), 0755);
+    const ScratchDir scratch(std::string("wide-e2e-") + fitModeName(fit));
+    const std::string& dir = scratch.path();
     std::vector<std::string> argv = {"xterm", "-bg", "black", "-fg", "grey", "-b", "0", "-fn", "fixed", "-xrm",
                                      "XTerm*disallowedWindowOps: FullScreen", "-geometry",
                                      std::to_string(cols) + "x" + std::to_string(kWideRows), "-e", "env",
@@ -520,7 +519,6 @@ TextRow endScreenTextRow(const XvfbServer& server, FitMode fit, int cols, std::s
     }
     if (row.pixels.empty()) why = "the text row never stood still; stderr: " + readWholeFile(dir + "/err");
     terminal.stop();
-    std::system(("rm -rf " + dir).c_str());
     return row;
 }
 

@@ -1,16 +1,21 @@
 #include "platform/terminal/TerminalType.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/ScratchDir.h"
+
 namespace {
 
 TEST(TerminalType, KnownTypesPassAndOthersAreRefusedWithWhatToUseInstead) {
-    // A terminfo database of our own: one entry under its letter, one under its hex code.
-    const std::filesystem::path db = "/tmp/salspura-terminfo-" + std::to_string(getpid());
+    // A terminfo database of our own: one entry under its letter, one under its hex code. It sits
+    // one level down, so that "../" from it stays in our own folder.
+    const ScratchDir scratch("terminfo");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::filesystem::path db = scratch.file("terminfo");
     std::filesystem::create_directories(db / "x");
     std::filesystem::create_directories(db / "6b");
     std::ofstream(db / "x" / "xterm-test") << "entry";
@@ -40,7 +45,6 @@ TEST(TerminalType, KnownTypesPassAndOthersAreRefusedWithWhatToUseInstead) {
         EXPECT_NE(problem.find("--display window"), std::string::npos) << problem;
         EXPECT_NE(problem.find("--record"), std::string::npos) << problem;
     }
-    std::filesystem::remove_all(db);
 }
 
 TEST(TerminalType, DirectoriesFollowTheEnvironmentThenTheSystem) {

@@ -1,6 +1,6 @@
 // Test helpers for the asset tools: run a program with arguments (no shell, through the shared
-// child-process runner) and collect its exit status and everything it printed, and a scratch
-// folder removed when done.
+// child-process runner) and collect its exit status and everything it printed; scratch folders
+// are tests/support/ScratchDir.
 #pragma once
 
 #include <stdlib.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 struct ToolResult {
     int exitCode = -1;   // the program's exit status, or -1 when it did not exit normally
@@ -25,26 +26,6 @@ inline ToolResult runTool(const std::vector<std::string>& argv) {
     result.exitCode = status >= 128 ? -1 : status;
     return result;
 }
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "salspura-test-XXXXXX").string();
-        path = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path.empty()) {
-            std::filesystem::remove_all(path, ec);
-        }
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string file(const std::string& name) const { return path + "/" + name; }
-
-    std::string path;
-};
 
 inline std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -11,10 +11,10 @@
 TEST(GeneratorDeterminism, TwoRunsWriteTheSameBytes) {
     ScratchDir first;
     ScratchDir second;
-    ASSERT_FALSE(first.path.empty());
-    ASSERT_FALSE(second.path.empty());
-    const ToolResult a = runTool({PICTURES_TOOL, first.path});
-    const ToolResult b = runTool({PICTURES_TOOL, second.path});
+    ASSERT_FALSE(first.path().empty());
+    ASSERT_FALSE(second.path().empty());
+    const ToolResult a = runTool({PICTURES_TOOL, first.path()});
+    const ToolResult b = runTool({PICTURES_TOOL, second.path()});
     ASSERT_EQ(a.exitCode, 0) << a.output;
     ASSERT_EQ(b.exitCode, 0) << b.output;
     for (const ExpectedPicture& p : expectedPictures()) {
@@ -27,9 +27,9 @@ TEST(GeneratorDeterminism, TwoRunsWriteTheSameBytes) {
 
 TEST(GeneratorDeterminism, WritesNothingElse) {
     ScratchDir dir;
-    ASSERT_EQ(runTool({PICTURES_TOOL, dir.path}).exitCode, 0);
+    ASSERT_EQ(runTool({PICTURES_TOOL, dir.path()}).exitCode, 0);
     size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         (void)entry;
         ++files;
     }
