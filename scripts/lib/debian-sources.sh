@@ -6,10 +6,10 @@
 #   and draws as the native program does). A point release or security update may install a
 #   version whose source the mirror does not carry (the security suite's sources are often not
 #   reachable): then the release's own version of the same source package is taken. Sources go
-#   through a private apt configuration (deb-src added to this machine's entries) into DEPS,
-#   whose apt lists younger than a day are reused; what was taken is listed in DEPS/versions.txt,
-#   one "NAME VERSION (installed)" or "NAME VERSION (RELEASE, installed: VERSION)" a line. Apt's
-#   output goes to LOG.
+#   through a private apt configuration (deb-src added to this machine's entries, lists and caches
+#   of its own) into DEPS, whose apt lists younger than a day are reused; what was taken is listed
+#   in DEPS/versions.txt, one "NAME VERSION (installed)" or "NAME VERSION (RELEASE, installed:
+#   VERSION)" a line. Apt's output goes to LOG.
 #   Returns 1 with the reason in $debian_sources_error when a source cannot be had at all.
 
 debian_sources() {
@@ -17,7 +17,7 @@ debian_sources() {
   shift 2
   debian_sources_error=""
   local apt_dir=$deps/apt
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d" "$apt_dir/cache/archives/partial"
   local f
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -e "$f" ] && sed 's/^Types: deb$/Types: deb deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
@@ -25,8 +25,10 @@ debian_sources() {
   if [ -f /etc/apt/sources.list ]; then
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list.d/main.list"
   fi
+  # Lists and package caches of its own: the web and Windows builds run at once, and two apt runs
+  # writing the system's /var/cache/apt/pkgcache.bin together corrupt it.
   local apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-                  -o "Dir::State::Lists=$apt_dir/lists")
+                  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
   if [ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/dev/null | head -n1)" ]; then
     if ! apt-get "${apt_opts[@]}" update >>"$log" 2>&1; then
       debian_sources_error="apt-get update with deb-src entries failed (no network or no mirror?); see $log"
