@@ -32,10 +32,11 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(cd "$root" && dpkg-buildflags --export=sh)"
 export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 
-# The flags are read when the tree is first configured: start afresh so they always apply.
+# The flags are read when the tree is first configured: start afresh so they always apply. A tree
+# built once and never edited: each library compiles as one unit (see the top CMakeLists.txt).
 rm -rf "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALSPURA_TESTS=OFF -DSALSPURA_BENCH=OFF \
-  -DSALSPURA_GAMES_LAYOUT=ON "$@" >/dev/null
+  -DSALSPURA_GAMES_LAYOUT=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack -G DEB)
 mapfile -t debs < <(find "$build" -maxdepth 1 -name '*.deb' | sort)
