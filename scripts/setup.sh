@@ -18,9 +18,9 @@ run_packages=(
   console-setup-linux libchafa-dev
 )
 # What the test trees compile with: the test and benchmark libraries, clang for the fuzz targets,
-# and the compiler cache.
+# the compiler cache and Ninja.
 build_packages=(
-  clang git ccache googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang git ccache ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 # Everything below is driven by a test: the linter, tmux and X terminals
 # for the real-terminal tests, Xvfb plus the X core fonts the window's message box draws with,

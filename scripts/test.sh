@@ -40,6 +40,12 @@ if command -v ccache >/dev/null; then
   export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 fi
 
+# Ninja runs the builds when installed (scripts/setup.sh build installs it): make spends about 18
+# CPU-seconds finding nothing to do in the normal tree and starts a process of its own per file,
+# which every tree, the package, web and Windows builds included, pays again. Only a new tree
+# takes it: CMake keeps the generator a tree was made with.
+if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then export CMAKE_GENERATOR=Ninja; fi
+
 # build_tree NAME DIR [configure options]: configures and builds DIR; with targets=(...) set,
 # only those.
 targets=()
