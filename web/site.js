@@ -81,6 +81,12 @@ const served = ['index.html', 'salspura-page.js', 'salspura-decode.js', 'sw.js',
   ...Object.values(files.names)];
 for (const name of served) {
   const bytes = read(name);
+  // A quick look first: what the fastest gzip cannot shrink (the music) the slowest brotli
+  // shrinks by a percent or two at most, for about 12 s of work on the mp3 alone.
+  if (bytes.length > 65536 && zlib.gzipSync(bytes, { level: 1 }).length > bytes.length * 0.97) {
+    plain += bytes.length; gz += bytes.length; br += bytes.length;
+    continue;
+  }
   const g = zlib.gzipSync(bytes, { level: 9 });
   const b = zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
     [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } });
