@@ -2,10 +2,15 @@
 // on the music as the page downloads it, and hands back the samples part by part, both as the
 // show's interleaved 16-bit frames and as two float channels for an AudioBuffer, so the page can
 // start the show on the opening seconds and its thread never holds still for the decode.
-// The module comes compiled from the page (it fetched and compiled the wasm once already).
-// In:  { init: { module, script } }, { bytes } as they arrive (before or after init), then
-//      { end: true }.
-// Out: { first, frames, pcm, left, right } a part, { done: true, frames } at the end, or
+// It also compiles the wasm for the page and downloads the music itself: a compile ends with a
+// long task on the thread that asked for it, and a fast download hands megabytes to the thread
+// that reads it, both tasks that would hold the page's first screen still on a phone.
+// In:  { compile: URL } (optional, first), { fetch: { url, name, size } } (the music; size: the
+//      length the build wrote down, or 0), { init: { module, script } } (before or after).
+// Out: { compiled: module } or { compileFailed: { status } or { message } } for compile;
+//      { progress: bytes } as the music comes (bytes since the last), then { fetched: bytes } or
+//      { fetchFailed: message };
+//      { first, frames, pcm, left, right } a part, { done: true, frames } at the end, or
 //      { error, damaged } (damaged: the file holds no music, rather than this browser failing).
 'use strict';
 const partFrames = 1 << 16;
@@ -113,8 +118,90 @@ function drain() {
   }
 }
 
+async function compile(url) {
+  try {
+    const response = await fetch(url, { credentials: 'same-origin' });
+    if (!response.ok) {
+      self.postMessage({ compileFailed: { status: response.status } });
+      return;
+    }
+    let compiled = null;
+    if (WebAssembly.compileStreaming) {
+      try {
+        compiled = await WebAssembly.compileStreaming(response.clone());
+      } catch (e) { /* served with another type: compiled from the bytes below */ }
+    }
+    if (!compiled) compiled = await WebAssembly.compile(await response.arrayBuffer());
+    self.postMessage({ compiled });
+  } catch (e) {
+    self.postMessage({ compileFailed: { message: String(e.message || e) } });
+  }
+}
+
+// The music, fed to the decoder as it arrives; checked against the length the build wrote down
+// (or the server announced), so a cut-off file is named rather than played short.
+async function fetchMusic({ url, name, size }) {
+  const stop = (message) => {
+    self.postMessage({ fetchFailed: message });
+    over = true;
+  };
+  let response;
+  try {
+    response = await fetch(url);
+  } catch (e) {
+    stop(`${name}: cannot be fetched (${e.message})`);
+    return;
+  }
+  if (!response.ok) {
+    stop(`${name}: ${response.status === 404 ? 'missing' : 'refused'} (HTTP ${response.status})`);
+    return;
+  }
+  const announced = response.headers.get('Content-Encoding') ? NaN : Number(response.headers.get('Content-Length'));
+  if (size > 0 && announced > 0 && announced !== size) {
+    stop(`${name}: damaged (${announced} bytes where the build made ${size})`);
+    return;
+  }
+  const expected = size > 0 ? size : announced;
+  let got = 0;
+  let told = 0;
+  const reader = response.body.getReader();
+  for (;;) {
+    let next;
+    try {
+      next = await reader.read();
+    } catch (e) {
+      stop(`${name}: cannot be fetched (${e.message})`);
+      return;
+    }
+    if (next.done) break;
+    got += next.value.length;
+    pending.push({ bytes: next.value });
+    drain();
+    if (got - told >= 1 << 16) {
+      self.postMessage({ progress: got - told });
+      told = got;
+    }
+  }
+  if (got > told) self.postMessage({ progress: got - told });
+  if (expected > 0 && got !== expected) {
+    stop(`${name}: damaged (${got} bytes where ${expected} were due)`);
+    return;
+  }
+  self.postMessage({ fetched: got });
+  pending.push({ end: true });
+  drain();
+}
+
 self.onmessage = (event) => {
   const message = event.data;
+  if (message.compile) {
+    compile(message.compile);
+    return;
+  }
+  if (message.fetch) {
+    fetchMusic(message.fetch);
+    return;
+  }
   if (!message.init) {
     pending.push(message);
     drain();

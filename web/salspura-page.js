@@ -268,10 +268,9 @@
     });
   }
 
-  // Fetches a file as a stream, counting bytes into the progress bar and handing each part to
-  // onPart as it comes; checks the length the build wrote down (or the server says), so a
-  // cut-off file is named.
-  async function fetchCounted(name, onPart = null) {
+  // Fetches a file as a stream, counting bytes into the progress bar as they come; checks the
+  // length the build wrote down (or the server says), so a cut-off file is named.
+  async function fetchCounted(name) {
     let response;
     try {
       response = await fetch(urlOf(name));
@@ -290,7 +289,6 @@
       chunks.push(value);
       got += value.length;
       progress(value.length);
-      if (onPart) onPart(value, expected > 0 ? expected : 0);
     };
     if (response.body && response.body.getReader) {
       const reader = response.body.getReader();
@@ -321,21 +319,33 @@
   }
 
   const mb = (n) => (n / 1048576).toFixed(1);
+  // The bar and the text change once a frame at most, however many parts arrive in it.
+  let progressShown = true;
   function progress(bytes) {
     page.loadedBytes += bytes;
-    const total = Math.max(page.totalBytes, page.loadedBytes);
-    const percent = total ? Math.round((100 * page.loadedBytes) / total) : 0;
-    $('progress-fill').style.width = percent + '%';
-    $('progress').setAttribute('aria-valuenow', String(percent));
-    if (page.state === 'loading')
-      say(`Loading: ${mb(page.loadedBytes)} of ${mb(total)} MB, ${mb(total - page.loadedBytes)} MB to go.`);
+    if (!progressShown) return;
+    progressShown = false;
+    requestAnimationFrame(() => {
+      progressShown = true;
+      const total = Math.max(page.totalBytes, page.loadedBytes);
+      const percent = total ? Math.round((100 * page.loadedBytes) / total) : 0;
+      $('progress-fill').style.width = percent + '%';
+      $('progress').setAttribute('aria-valuenow', String(percent));
+      if (page.state === 'loading')
+        say(`Loading: ${mb(page.loadedBytes)} of ${mb(total)} MB, ${mb(total - page.loadedBytes)} MB to go.`);
+    });
   }
 
   // The wasm, fetched and compiled once: the page's module and the decoding worker's both run it.
+  // The worker compiles it (startWorker): a browser finishes a compile on the thread that asked
+  // for it, a task of a tenth of a second on a phone that would hold the first screen still. This
+  // thread compiles it only where no worker can.
   let wasmModule = null;
+  const wasmRefused = (status) => Object.assign(new Error(`salspura.wasm: ${status === 404 ? 'missing' : 'refused'} (HTTP ${status})`),
+    { file: 'salspura.wasm' });
   async function compileWasm() {
     const response = await fetch(urlOf('salspura.wasm'), { credentials: 'same-origin' });
-    if (!response.ok) throw Object.assign(new Error(`salspura.wasm: ${response.status === 404 ? 'missing' : 'refused'} (HTTP ${response.status})`), { file: 'salspura.wasm' });
+    if (!response.ok) throw wasmRefused(response.status);
     if (WebAssembly.compileStreaming) {
       try {
         return await WebAssembly.compileStreaming(response.clone());
@@ -372,21 +382,51 @@
     navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
-  let lastDecoding = null;
-  function decodeAsItComes(name, compiled) {
+  // The decoding worker, started before anything else loads; w.module settles with the compiled
+  // wasm when asked for (compile) or fails. Its other messages go to w.onMessage and w.onError.
+  let lastWorker = null;
+  function startWorker(compile) {
+    if (lastWorker) lastWorker.worker.terminate();
+    lastWorker = null;
     let worker;
     try {
       worker = new Worker(urlOf('salspura-decode.js'));
     } catch (e) {
       return null;
     }
+    const w = { worker, onMessage: null, onError: null };
+    w.module = new Promise((resolve, reject) => { w.resolveModule = resolve; w.rejectModule = reject; });
+    w.module.catch(() => {});
+    worker.onmessage = (e) => {
+      const m = e.data;
+      if (m.compiled) w.resolveModule(m.compiled);
+      else if (m.compileFailed) w.rejectModule(m.compileFailed.status ? wasmRefused(m.compileFailed.status) : new Error(m.compileFailed.message));
+      else if (w.onMessage) w.onMessage(m);
+    };
+    worker.onerror = (e) => {
+      const error = new Error('the decoding worker failed: ' + (e.message || 'no reason given'));
+      w.error = error;
+      w.rejectModule(error);
+      if (w.onError) w.onError(error);
+    };
+    // Ended early (the music failed): a compile it had not finished fails with the same reason.
+    w.stop = (reason) => {
+      worker.terminate();
+      w.rejectModule(reason);
+    };
+    if (compile) worker.postMessage({ compile: new URL(urlOf('salspura.wasm'), window.location.href).href });
+    lastWorker = w;
+    return w;
+  }
+
+  function decodeAsItComes(name, compiled, w) {
+    if (!w) return null;
+    const worker = w.worker;
     const d = { worker, name, size: files.sizes[name] || 0, received: 0, began: performance.now(), whole: false, failure: null };
     d.enough = new Promise((resolve, reject) => { d.resolve = resolve; d.reject = reject; });
     d.enough.catch(() => {});
-    if (lastDecoding) lastDecoding.worker.terminate();
-    lastDecoding = d;
     const failed = (error) => {
-      worker.terminate();
+      w.stop(error);
       d.failure = error;
       d.reject(error);
       // After Start the show keeps what it has: the music ends where the decoding stopped.
@@ -396,8 +436,24 @@
         say(`The music stopped loading: ${error.message}`, true);
       }
     };
-    // In order, once the page's own module is there to take the parts.
-    worker.onmessage = (e) => { compiled.then(() => took(e.data), () => {}); };
+    // The download, which the worker makes: counted into the progress bar as it comes.
+    d.fetched = new Promise((resolve, reject) => { d.fetchedOk = resolve; d.fetchFailed = reject; });
+    d.fetched.catch(() => {});
+    const download = (m) => {
+      if (m.progress) {
+        d.received += m.progress;
+        progress(m.progress);
+      } else if (m.fetched !== undefined) {
+        d.fetchedOk(m.fetched);
+      } else {
+        d.fetchFailed(Object.assign(new Error(m.fetchFailed), { file: name }));
+      }
+    };
+    // The parts in order, once the page's own module is there to take them.
+    w.onMessage = (m) => {
+      if (m.progress || m.fetched !== undefined || m.fetchFailed) download(m);
+      else compiled.then(() => took(m), () => {});
+    };
     const took = (m) => {
       if (m.error) {
         failed(Object.assign(new Error(m.damaged ? `${name}: ${m.error}` : m.error), { file: name, damaged: m.damaged }));
@@ -423,16 +479,12 @@
       page.musicDecodedMs = decodedMs();
       if (enoughMusic(d)) d.resolve();
     };
-    worker.onerror = (e) => failed(new Error('the decoding worker failed: ' + (e.message || 'no reason given')));
+    w.onError = failed;
+    // A worker that failed before this (its script did not load): decoded here instead.
+    if (w.error) failed(w.error);
+    worker.postMessage({ fetch: { url: new URL(urlOf(name), window.location.href).href, name, size: d.size } });
     compiled.then(() => worker.postMessage({ init: { module: wasmModule, script: urlOf('salspura.js') } }),
       (e) => failed(e));
-    d.part = (bytes, size) => {
-      d.received += bytes.length;
-      if (size > 0) d.size = size;
-      const copy = bytes.slice();
-      worker.postMessage({ bytes: copy }, [copy.buffer]);
-    };
-    d.end = () => worker.postMessage({ end: true });
     d.fail = failed;
     return d;
   }
@@ -484,9 +536,18 @@
     warmUpSound();
     await readFileList();
     // The wasm compiles while the data comes: what the build listed is fetched at once, and the
-    // pictures in one bundle when the build made one.
+    // pictures in one bundle when the build made one. The recorder's clock decodes on this thread.
+    const w = recorderClock ? null : startWorker(!wasmModule);
     const compiled = (async () => {
-      if (!wasmModule) wasmModule = await compileWasm();
+      if (!wasmModule) {
+        try {
+          wasmModule = w ? await w.module : await compileWasm();
+        } catch (e) {
+          // A worker that cannot compile (rather than a missing file): compiled here instead.
+          if (e.file || !w) throw e;
+          wasmModule = await compileWasm();
+        }
+      }
       if (!module) {
         module = await createSalspura(moduleOptions(Object.assign({ instantiateWasm: instantiate }, callbacks)));
         // For the page's tests; not enumerable, so the page's state still prints short.
@@ -510,13 +571,16 @@
       // The file keeps the fetched bytes themselves: nothing else writes to them.
       module.FS.writeFile(path, bytes, { canOwn: true });
     };
-    let decoding = recorderClock ? null : decodeAsItComes(musicName, compiled);
-    const music = fetchCounted(musicName, decoding ? (bytes, size) => decoding.part(bytes, size) : null).then(async (bytes) => {
+    let decoding = decodeAsItComes(musicName, compiled, w);
+    // The worker downloads the music it decodes; this thread does only where no worker decodes
+    // (the recorder's clock, a browser without workers, a worker that failed), for the module
+    // to decode the whole file.
+    const fetchHere = () => fetchCounted(musicName).then(async (bytes) => {
       await compiled;
       write(musicName, bytes);
-      if (decoding) decoding.end();
       return bytes;
     });
+    let music = decoding ? decoding.fetched : fetchHere();
     music.catch((e) => { if (decoding && !decoding.failure) decoding.fail(e); });
     const early = fetchPictures(listed.filter((n) => n !== musicName), fetched);
     early.catch(() => {});
@@ -533,8 +597,10 @@
         if (!module.FS.analyzePath('/' + musicName).exists) write(musicName, new Uint8Array(0));
       } catch (e) {
         if (e.damaged || e.file) throw e;
-        // No worker here: the module decodes on this thread once the whole file is in.
+        // The worker failed: the module decodes on this thread once the whole file is in.
+        page.loadedBytes = Math.max(0, page.loadedBytes - decoding.received);
         decoding = null;
+        music = fetchHere();
       }
     }
     if (!decoding) {

@@ -172,40 +172,50 @@ const musicDigest = (page) => page.evaluate(() => {
   return { frames, hash: h };
 });
 
-test('the show starts on the music\'s opening seconds and the rest arrives as it plays, the same samples as a whole decode', async (browser, url) => {
+test('the show starts on the music\'s opening seconds and the rest arrives as it plays, the same samples as a whole decode', async (browser, fastUrl, web) => {
   // A profile of its own: no service worker or cache of the other tests' visits.
   const context = await browser.createIncognitoBrowserContext();
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  // 400 kB/s: the music takes about 11 s to arrive, the opening seconds a fraction of that.
-  await page.emulateNetworkConditions({ download: 400000, upload: 400000, latency: 20 });
-  await page.goto(`${url}index.html?nosw`);
-  await kit.waitForPage(page, () => window.salspura.state === 'ready', 60000, 'ready');
-  const atReady = await page.evaluate(() => ({ decoded: window.salspura.musicDecodedMs, whole: window.salspura.musicWhole,
-    loaded: window.salspura.loadedBytes, total: window.salspura.totalBytes, status: document.getElementById('status').textContent }));
-  await page.click('#start');
-  await kit.waitForPage(page, () => window.salspura.shownFrames >= 10, 60000, '10 frames');
-  const early = await page.evaluate(() => ({ whole: window.salspura.musicWhole, time: window.salspura.musicTime }));
-  await kit.waitForPage(page, () => window.salspura.musicWhole, 120000, 'the whole music decoded');
-  const t0 = await page.evaluate(() => ({ time: window.salspura.musicTime, at: performance.now() }));
-  await sleep(1500);
-  const t1 = await page.evaluate(() => ({ time: window.salspura.musicTime, at: performance.now(), state: window.salspura.state }));
-  await page.close();
-  if (atReady.whole || atReady.loaded >= atReady.total) throw new Error(`Ready only once the music was all in (${JSON.stringify(atReady)})`);
-  if (atReady.decoded < 6000) throw new Error(`Ready with only ${atReady.decoded} ms of music decoded`);
-  if (early.whole) throw new Error('the first frames came only after the whole music was decoded');
-  const went = t1.time - t0.time; const wall = t1.at - t0.at;
-  if (went < 0.5 * wall || went > 1.5 * wall) throw new Error(`the music time went ${went} ms in ${wall.toFixed(0)} ms once all of it had come`);
-  if (problems.length) throw new Error(`page errors: ${problems.join('; ')}`);
-
-  // The samples: decoded in parts as they came, then the module's own whole decode of the file.
-  const again = await context.newPage();
+  // 400 kB/s from the server: the music takes about 11 s to arrive, the opening seconds a
+  // fraction of that.
+  const { server, url } = await kit.serve(web, { rate: 400000 });
   try {
-    await again.goto(`${url}index.html?nosw`);
+    await page.goto(`${url}index.html?nosw`);
+    await kit.waitForPage(page, () => window.salspura.state === 'ready', 60000, 'ready');
+    const atReady = await page.evaluate(() => ({ decoded: window.salspura.musicDecodedMs, whole: window.salspura.musicWhole,
+      loaded: window.salspura.loadedBytes, total: window.salspura.totalBytes, status: document.getElementById('status').textContent }));
+    await page.click('#start');
+    await kit.waitForPage(page, () => window.salspura.shownFrames >= 10, 60000, '10 frames');
+    const early = await page.evaluate(() => ({ whole: window.salspura.musicWhole, time: window.salspura.musicTime }));
+    await kit.waitForPage(page, () => window.salspura.musicWhole, 120000, 'the whole music decoded');
+    const t0 = await page.evaluate(() => ({ time: window.salspura.musicTime, at: performance.now() }));
+    await sleep(1500);
+    const t1 = await page.evaluate(() => ({ time: window.salspura.musicTime, at: performance.now(), state: window.salspura.state }));
+    await page.close();
+    if (atReady.whole || atReady.loaded >= atReady.total) throw new Error(`Ready only once the music was all in (${JSON.stringify(atReady)})`);
+    if (atReady.decoded < 6000) throw new Error(`Ready with only ${atReady.decoded} ms of music decoded`);
+    if (early.whole) throw new Error('the first frames came only after the whole music was decoded');
+    const went = t1.time - t0.time; const wall = t1.at - t0.at;
+    if (went < 0.5 * wall || went > 1.5 * wall) throw new Error(`the music time went ${went} ms in ${wall.toFixed(0)} ms once all of it had come`);
+    if (problems.length) throw new Error(`page errors: ${problems.join('; ')}`);
+
+    // The samples: decoded in parts as they came, then the module's own whole decode of the file
+    // (which the page, whose worker downloads the music, never hands the module: put there here).
+    const again = await context.newPage();
+    await again.goto(`${fastUrl}index.html?nosw`);
     await kit.waitForPage(again, () => window.salspura.musicWhole, 60000, 'the whole music decoded');
     const parts = await musicDigest(again);
-    if (await again.evaluate(() => window.salspura.module._salspura_prepare()) !== 0) throw new Error('the whole decode failed');
+    const prepared = await again.evaluate(async () => {
+      const m = window.salspura.module;
+      const name = m.UTF8ToString(m._salspura_data_files()).split('\n').find((n) => n.endsWith('.mp3'));
+      const files = await (await fetch('files.json')).json();
+      const bytes = new Uint8Array(await (await fetch(files.names['data/' + name] || 'data/' + name)).arrayBuffer());
+      m.FS.writeFile('/data/' + name, bytes);
+      return m._salspura_prepare();
+    });
+    if (prepared !== 0) throw new Error('the whole decode failed');
     const whole = await musicDigest(again);
     if (parts.frames !== whole.frames || parts.hash !== whole.hash)
       throw new Error(`decoded in parts: ${parts.frames} frames, hash ${parts.hash}; whole: ${whole.frames}, ${whole.hash}`);
@@ -214,6 +224,7 @@ test('the show starts on the music\'s opening seconds and the rest arrives as it
       `${parts.frames} frames, the same as a whole decode`;
   } finally {
     await context.close();
+    server.close();
   }
 });
 
@@ -410,7 +421,8 @@ test('at 1536x730 with a 1.25 pixel ratio every show pixel is the same whole num
   return `${k}x${k} device pixels a show pixel: ${width}x${height} of ${shot.width}x${shot.height}`;
 });
 
-test('a missing file is named, with a Retry, before Start; Retry loads it once it is back', async (browser, url, web) => {
+// The site's files as links in a folder of their own, for one case to break.
+function linkedCopy(web) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'salspura-missing-'));
   const walk = (rel) => {
     for (const e of fs.readdirSync(path.join(web, rel), { withFileTypes: true })) {
@@ -422,35 +434,66 @@ test('a missing file is named, with a Retry, before Start; Retry loads it once i
     }
   };
   walk('.');
-  const gone = fs.readdirSync(path.join(dir, 'data')).find((n) => /^[^.]+\.raw$/.test(n));
-  const stem = gone.replace(/\.raw$/, '');
-  const removed = fs.readdirSync(path.join(dir, 'data')).filter((n) => n === gone || (n.startsWith(stem + '.') && /\.[0-9a-f]{10}\.raw$/.test(n)));
-  for (const n of removed) fs.rmSync(path.join(dir, 'data', n));
-  // Without the pictures' bundle, so the page fetches them one by one and meets the missing one.
-  for (const n of fs.readdirSync(dir).filter((n) => /^pictures\./.test(n))) fs.rmSync(path.join(dir, n));
-  const { server, url: missingUrl } = await kit.serve(dir);
-  const page = await browser.newPage();
-  try {
-    await page.setViewport(phone);
-    await page.goto(`${missingUrl}index.html?nosw`);
-    await kit.waitForPage(page, () => window.salspura.state === 'failed', 30000, 'failed');
-    const seen = await page.evaluate(() => ({
-      status: document.getElementById('status').textContent,
-      retry: !document.getElementById('retry').hidden,
-      start: document.getElementById('start').disabled,
-      live: document.getElementById('status').getAttribute('aria-live'),
-    }));
-    if (!seen.status.includes(gone)) throw new Error(`the page says "${seen.status}", not naming ${gone}`);
-    if (!seen.retry || !seen.start || seen.live !== 'polite') throw new Error(`Retry shown ${seen.retry}, Start disabled ${seen.start}, aria-live ${seen.live}`);
-    for (const n of removed) fs.symlinkSync(path.resolve(web, 'data', n), path.join(dir, 'data', n));
-    await page.tap('#retry');
-    await kit.waitForPage(page, () => window.salspura.state === 'ready', 60000, 'ready after Retry');
-    return `"${seen.status}"; ready after Retry`;
-  } finally {
-    await page.close();
-    server.close();
-    fs.rmSync(dir, { recursive: true, force: true });
+  return dir;
+}
+
+// A file and its content-hashed copy (NAME.0123456789.EXT) in folder sub of dir.
+const withHashed = (dir, sub, file) => {
+  const stem = file.replace(/\.[^.]+$/, ''); const ext = file.slice(stem.length);
+  return fs.readdirSync(path.join(dir, sub)).filter((n) => n === file || new RegExp(`^${stem}\\.[0-9a-f]{10}\\${ext}$`).test(n))
+    .map((n) => path.join(sub, n));
+};
+
+test('a missing or damaged file is named, with a Retry, before Start; Retry loads it once it is back', async (browser, url, web) => {
+  // Each case breaks one file (and its hashed copy): a picture the page fetches, the wasm and the
+  // music the decoding worker fetches, the music cut short.
+  const cases = [
+    { what: 'a missing picture', broken: (dir) => withHashed(dir, 'data', fs.readdirSync(path.join(dir, 'data')).find((n) => /^[^.]+\.raw$/.test(n))),
+      says: (name) => `${name}: missing` },
+    { what: 'the missing wasm', broken: (dir) => withHashed(dir, '.', 'salspura.wasm'), says: () => 'salspura.wasm: missing' },
+    { what: 'the missing music', broken: (dir) => withHashed(dir, 'data', 'dodozidi5.mp3'), says: (name) => `${name}: missing` },
+    { what: 'the music cut short', broken: (dir) => withHashed(dir, 'data', 'dodozidi5.mp3'), says: (name) => `${name}: damaged`, cut: true },
+  ];
+  const notes = [];
+  for (const c of cases) {
+    const dir = linkedCopy(web);
+    // Without the pictures' bundle, so the page fetches them one by one and meets the missing one.
+    for (const n of fs.readdirSync(dir).filter((n) => /^pictures\./.test(n))) fs.rmSync(path.join(dir, n));
+    const broken = c.broken(dir);
+    for (const n of broken) {
+      fs.rmSync(path.join(dir, n));
+      if (c.cut) fs.writeFileSync(path.join(dir, n), fs.readFileSync(path.join(web, n)).subarray(0, 100000));
+    }
+    const { server, url: brokenUrl } = await kit.serve(dir);
+    const page = await browser.newPage();
+    try {
+      await page.setViewport(phone);
+      await page.goto(`${brokenUrl}index.html?nosw`);
+      await kit.waitForPage(page, () => window.salspura.state === 'failed', 30000, `failed (${c.what})`);
+      const seen = await page.evaluate(() => ({
+        status: document.getElementById('status').textContent,
+        retry: !document.getElementById('retry').hidden,
+        start: document.getElementById('start').disabled,
+        live: document.getElementById('status').getAttribute('aria-live'),
+      }));
+      const name = broken.map((n) => path.basename(n)).find((n) => !/\.[0-9a-f]{10}\./.test(n));
+      const expected = c.says(`${path.dirname(broken[0]) === '.' ? '' : 'data/'}${name}`);
+      if (!seen.status.includes(expected)) throw new Error(`${c.what}: the page says "${seen.status}", not "${expected}"`);
+      if (!seen.retry || !seen.start || seen.live !== 'polite') throw new Error(`${c.what}: Retry shown ${seen.retry}, Start disabled ${seen.start}, aria-live ${seen.live}`);
+      for (const n of broken) {
+        fs.rmSync(path.join(dir, n), { force: true });
+        fs.symlinkSync(path.resolve(web, n), path.join(dir, n));
+      }
+      await page.tap('#retry');
+      await kit.waitForPage(page, () => window.salspura.state === 'ready', 60000, `ready after Retry (${c.what})`);
+      notes.push(`${c.what}: "${seen.status}"`);
+    } finally {
+      await page.close();
+      server.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
   }
+  return `${notes.join('; ')}; each ready after Retry`;
 });
 
 // Full-screen brightness changes in the dancers' scene: each frame's mean luminance (0-1), and

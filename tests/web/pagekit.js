@@ -16,8 +16,10 @@ const types = {
 
 // Serves dir on 127.0.0.1 at a free port; counts the bytes it sends. With precompressed, a
 // file's .br or .gz copy goes out when the browser takes that encoding, and the content-hashed
-// names are cached for a year, as a static host set up by the README would.
-function serve(dir, { precompressed = false } = {}) {
+// names are cached for a year, as a static host set up by the README would. With rate (bytes a
+// second), each response is sent at that speed, for the page and its workers alike (the
+// browser's own network throttling reaches only the page).
+function serve(dir, { precompressed = false, rate = 0 } = {}) {
   return new Promise((resolve, reject) => {
     // paths: how many times each path was asked for.
     const stats = { bytes: 0, requests: 0, paths: {} };
@@ -47,7 +49,20 @@ function serve(dir, { precompressed = false } = {}) {
       stats.bytes += body.length;
       ++stats.requests;
       res.writeHead(200, headers);
-      res.end(body);
+      if (!rate) {
+        res.end(body);
+        return;
+      }
+      const slice = 16384;
+      let at = 0;
+      const next = () => {
+        if (res.destroyed) return;
+        if (at >= body.length) { res.end(); return; }
+        res.write(body.subarray(at, at + slice));
+        at += slice;
+        setTimeout(next, (1000 * slice) / rate);
+      };
+      next();
     });
     server.on('error', reject);
     server.listen(0, '127.0.0.1', () => resolve({ server, stats, url: `http://127.0.0.1:${server.address().port}/` }));
