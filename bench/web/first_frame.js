@@ -5,7 +5,9 @@
 // is offered), and the bytes transferred until then. TASKS=1 lists the long tasks of each run. Two visitors: a phone (390x844, pixel
 // ratio 3, touch, "Fast 3G" and a CPU four times slower) and a laptop (1366x768, 10 Mbit/s
 // with 40 ms round trips, CPU as is). Served as a static host set up by the README would
-// serve it (precompressed copies, long-lived hashed names), each run in a fresh profile.
+// serve it (precompressed copies, long-lived hashed names), each run in a fresh profile. The
+// network is the server's, one link shared by the page and its decoding worker (the browser's
+// throttling would reach only the page), and the bytes are the ones it sent.
 // Usage: node bench/web/first_frame.js [BUILD-WEB] [RUNS] [phone|laptop|both]
 'use strict';
 const fs = require('fs');
@@ -48,21 +50,18 @@ function observe() {
   } catch (e) { /* an older browser: those figures stay 0 */ }
 }
 
-async function visit(puppeteer, browser, url, visitor) {
+async function visit(puppeteer, browser, visitor) {
+  const network = typeof visitor.network === 'string' ? puppeteer.PredefinedNetworkConditions[visitor.network] : visitor.network;
+  const { server, stats, url } = await kit.serve(web, { precompressed: true, rate: network.download, latency: network.latency });
   const context = await browser.createIncognitoBrowserContext();
   const page = await context.newPage();
   await page.setViewport(visitor.viewport);
-  const network = typeof visitor.network === 'string' ? puppeteer.PredefinedNetworkConditions[visitor.network] : visitor.network;
-  await page.emulateNetworkConditions(network);
   await page.emulateCPUThrottling(visitor.cpu);
+  // The decoding worker runs on the same slow phone.
+  page.on('workercreated', (worker) => {
+    worker.client.send('Emulation.setCPUThrottlingRate', { rate: visitor.cpu }).catch(() => {});
+  });
   await page.evaluateOnNewDocument(observe);
-  // Bytes off the wire as DevTools counts them (the page's own resource timing leaves some out
-  // under throttling), until the first frame.
-  const cdp = await page.target().createCDPSession();
-  await cdp.send('Network.enable');
-  let wire = 0;
-  cdp.on('Network.dataReceived', (e) => { wire += e.encodedDataLength; });
-  cdp.on('Network.responseReceived', (e) => { wire += e.response.encodedDataLength || 0; });
   await page.goto(`${url}index.html`);
   await kit.waitForPage(page, () => window.salspura.state === 'ready', 600000, 'ready');
   if (visitor.viewport.hasTouch) await page.tap('#start');
@@ -81,8 +80,10 @@ async function visit(puppeteer, browser, url, visitor) {
       first: s.firstFrameAt, startToFrame: s.firstFrameAt - s.startClickedAt, bytes,
       musicMs: s.musicDecodedMs || 0, whole: !!s.musicWhole, tasks: window.benchFigures.longTasks.map(([a, b]) => `${a.toFixed(0)}+${b.toFixed(0)}`).join(" "), clicked: s.startClickedAt, shifts: window.benchFigures.shifts || '' };
   });
-  figures.bytes = wire;
+  // What the server sent until the first frame (the responses still coming are cut off here).
+  figures.bytes = stats.bytes;
   await context.close();
+  server.close();
   return figures;
 }
 
@@ -90,13 +91,12 @@ async function visit(puppeteer, browser, url, visitor) {
   const puppeteer = kit.loadPuppeteer();
   if (!puppeteer) throw new Error('puppeteer-core is missing: run scripts/setup.sh test');
   if (!fs.existsSync(path.join(web, 'salspura.wasm'))) throw new Error(`${web}: no salspura.wasm; run scripts/web.sh`);
-  const { server, url } = await kit.serve(web, { precompressed: true });
   const { browser, close } = await kit.launch(puppeteer);
   try {
     for (const name of which === 'both' ? ['phone', 'laptop'] : [which]) {
       const all = [];
       for (let r = 0; r < runs; ++r) {
-        const f = await visit(puppeteer, browser, url, visitors[name]);
+        const f = await visit(puppeteer, browser, visitors[name]);
         all.push(f);
         console.log(`${name} run ${r + 1}: FCP ${f.fcp.toFixed(0)} ms, LCP ${f.lcp.toFixed(0)} ms, CLS ${f.cls.toFixed(3)}, ` +
           `TBT ${f.tbt.toFixed(0)} ms, ready ${f.ready.toFixed(0)} ms (music decoded ${(f.musicMs / 1000).toFixed(1)} s${f.whole ? ', whole' : ''}), ` +
@@ -114,6 +114,5 @@ async function visit(puppeteer, browser, url, visitor) {
     }
   } finally {
     await close();
-    server.close();
   }
 })().catch((e) => { console.error(`first_frame: ${e.message}`); process.exit(1); });

@@ -17,12 +17,14 @@ const types = {
 // Serves dir on 127.0.0.1 at a free port; counts the bytes it sends. With precompressed, a
 // file's .br or .gz copy goes out when the browser takes that encoding, and the content-hashed
 // names are cached for a year, as a static host set up by the README would. With rate (bytes a
-// second), each response is sent at that speed, for the page and its workers alike (the
-// browser's own network throttling reaches only the page).
-function serve(dir, { precompressed = false, rate = 0 } = {}) {
+// second) the responses share one link of that speed, each starting latency ms after its
+// request: a slow network for the page and its workers alike (the browser's own throttling
+// reaches only the page).
+function serve(dir, { precompressed = false, rate = 0, latency = 0 } = {}) {
   return new Promise((resolve, reject) => {
     // paths: how many times each path was asked for.
     const stats = { bytes: 0, requests: 0, paths: {} };
+    let linkFreeAt = 0;
     const server = http.createServer((req, res) => {
       const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
       stats.paths[name] = (stats.paths[name] || 0) + 1;
@@ -46,23 +48,31 @@ function serve(dir, { precompressed = false, rate = 0 } = {}) {
         headers['Cache-Control'] = /\.[0-9a-f]{10}\.[a-z0-9]+$/.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache';
       }
       headers['Content-Length'] = body.length;
-      stats.bytes += body.length;
       ++stats.requests;
-      res.writeHead(200, headers);
       if (!rate) {
+        stats.bytes += body.length;
+        res.writeHead(200, headers);
         res.end(body);
         return;
       }
+      // Each slice waits for the link: responses in flight share it, in turns of a slice.
       const slice = 16384;
       let at = 0;
       const next = () => {
         if (res.destroyed) return;
         if (at >= body.length) { res.end(); return; }
-        res.write(body.subarray(at, at + slice));
+        const part = body.subarray(at, at + slice);
         at += slice;
-        setTimeout(next, (1000 * slice) / rate);
+        const now = Date.now();
+        linkFreeAt = Math.max(now, linkFreeAt) + (1000 * part.length) / rate;
+        setTimeout(() => {
+          if (res.destroyed) return;
+          stats.bytes += part.length;
+          res.write(part);
+          next();
+        }, linkFreeAt - now);
       };
-      next();
+      setTimeout(() => { res.writeHead(200, headers); next(); }, latency);
     });
     server.on('error', reject);
     server.listen(0, '127.0.0.1', () => resolve({ server, stats, url: `http://127.0.0.1:${server.address().port}/` }));
