@@ -11,6 +11,13 @@ include(GoogleTest)
 #   golden  the whole show against tests/golden/show.golden
 set(SALSPURA_TEST_LABELS unit e2e x11 pulse timing web fuzz golden)
 
+# The sanitizer tree runs each unit test program as one test, all its cases in one process: a
+# process there costs about 0.4 CPU-s to start and end (the sanitizers' set-up, the leak check at
+# exit, the suite's own set-up again), which its 846 unit cases paid one by one. The other labels
+# keep a test a case, where the cases wait on terminals and servers side by side.
+option(SALSPURA_TEST_WHOLE_PROGRAMS "Register each unit test program as one test, not case by case"
+       ${SALSPURA_SANITIZE})
+
 # Where a test program finds the data, the sources and its build tree. _REENTRANT, which SDL's
 # flags bring to some of them (as -pthread would), goes to all: the one precompiled header of the
 # test programs (tests/CMakeLists.txt) serves only units defined alike.
@@ -23,7 +30,7 @@ function(salspura_test_definitions name)
 endfunction()
 
 # salspura_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS label]): one test program, its
-# cases registered with CTest one by one. Tests that need the generated data depend on it. SERIAL:
+# cases registered with CTest one by one (a unit program in the sanitizer tree: as one test). Tests that need the generated data depend on it. SERIAL:
 # the test measures real time (a sound server's clock against ours) and runs with no other test
 # beside it.
 function(salspura_test name)
@@ -54,7 +61,12 @@ function(salspura_test name)
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  if(SALSPURA_TEST_WHOLE_PROGRAMS AND T_LABELS STREQUAL "unit")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ${props})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  endif()
 endfunction()
 
 # salspura_timing_cases(name FILTER): the cases of test program `name` matching the gtest FILTER
