@@ -138,17 +138,20 @@ void DialogWatch::run() {
             if (display == nullptr || !bareX11(display)) focusPending = false;
         }
         if (focusPending && display != nullptr) {
+            // Windows, the box among them, may vanish between the listing and the look at each,
+            // or before the calls that bring the box forward: errors about them are nothing to
+            // us. Xlib's default handler would print them and end the program, the box left
+            // without an asker.
+            XSync(display, False);
+            XErrorHandler previous = XSetErrorHandler(ignoreErrors);
             const Window box = findTitled(display, caption_);
             if (box != 0) {
-                // The box may vanish between the look and the call: errors are nothing to us.
-                XSync(display, False);
-                XErrorHandler previous = XSetErrorHandler(ignoreErrors);
                 XRaiseWindow(display, box);
                 XSetInputFocus(display, box, RevertToPointerRoot, CurrentTime);
-                XSync(display, False);
-                XSetErrorHandler(previous);
                 focusPending = false;
             }
+            XSync(display, False);
+            XSetErrorHandler(previous);
         }
 #endif
         std::this_thread::sleep_for(kPollPeriod);

@@ -51,6 +51,27 @@ XClient::~XClient() {
     if (display_ != nullptr) XCloseDisplay(dpy(display_));
 }
 
+long XClient::churnWindows(const std::atomic<bool>& stop) {
+    Display* d = dpy(display_);
+    long made = 0;
+    Window last = 0;
+    while (!stop) {
+        const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 8, 8, 0, 0, 0);
+        XMapWindow(d, w);
+        if (last != 0) XDestroyWindow(d, last);
+        XFlush(d);
+        last = w;
+        ++made;
+    }
+    if (last != 0) XDestroyWindow(d, last);
+    XSync(d, False);
+    return made;
+}
+
+void XClient::useXlibsErrorHandler() {
+    XSetErrorHandler(nullptr);
+}
+
 unsigned long XClient::findWindow(const std::string& title) {
     Display* d = dpy(display_);
     return search(d, DefaultRootWindow(d), title);

@@ -3,6 +3,7 @@
 // and ask a window to close (the window manager's close-button message).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,14 @@ public:
     unsigned long focusedWindow();
     // WM_PROTOCOLS / WM_DELETE_WINDOW, as sent for the title bar's close button.
     bool requestClose(unsigned long window);
+    // Keeps one small window of this client mapped, replaced by a new one as fast as the server
+    // allows, until stop; returns how many were made. Other clients see windows vanish under them.
+    long churnWindows(const std::atomic<bool>& stop);
+
+    // Every XClient turns Xlib's errors into "not found" for the whole process (the handler is
+    // the process's, not the connection's); this puts Xlib's own back (print and exit), until
+    // the next XClient is made, for a test of code that must not meet any.
+    static void useXlibsErrorHandler();
 
 private:
     void* display_ = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -431,6 +432,38 @@ TEST_F(WindowPlatformTest, ClosingTheQuestionCancels) {
     done = true;
     user.join();
     EXPECT_EQ(answer, Answer::Cancel);
+}
+
+// The watch that brings the box forward looks at each top-level window while other clients'
+// windows come and go. One gone between the listing and the look is no error of the program's:
+// Xlib's default handler would print it and end the program, the box left without an asker.
+TEST_F(WindowPlatformTest, TheDialogWatchOutlivesWindowsThatVanish) {
+    XClient churning(server->display());
+    ASSERT_TRUE(churning.connected());
+    // As in the program, which sets no handler of its own.
+    XClient::useXlibsErrorHandler();
+    std::atomic<bool> done{false};
+    long windows = 0;
+    std::thread churn([&] { windows = churning.churnWindows(done); });
+    {
+        DialogWatch watch("A box no one shows", true);
+        // The watch looks only once the box's process exists: a child of this thread stands in.
+        const pid_t child = fork();
+        if (child == 0) {
+            pause();
+            _exit(0);
+        }
+        EXPECT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
+    done = true;
+    churn.join();
+    // Still here, after about a hundred looks at a screen changing under them.
+    EXPECT_GT(windows, 100);
 }
 
 TEST_F(WindowPlatformTest, WaitsUntilTheTickHasPassed) {
