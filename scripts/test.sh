@@ -160,12 +160,7 @@ sanitized_part() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     timed "sanitized tests" test_tree sanitized "$root/build-asan"
 }
-# Nice 5: behind the normal tree, ahead of the Windows build (nice 10 within the normal tests),
-# the ThreadSanitizer tree and the linter. Its tests wait on terminals and servers for minutes;
-# started sooner they wait beside those compilers, where at nice 10 the tree was built last and
-# its tests then ran on a machine otherwise idle (a fresh root: tree built 27 minutes in, the
-# run's last 4.5 minutes its tests alone).
-background sanitized 5 sanitized_part
+background sanitized 10 sanitized_part
 
 # ThreadSanitizer, for the code that runs on threads of its own: the decoder reading ahead, the
 # cells writer, the audio device's callback and the music player around it. Only their test
