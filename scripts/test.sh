@@ -103,7 +103,12 @@ timed() {
   return $status
 }
 
-normal_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALSPURA_BENCH=ON)
+# gold links the test trees' programs in a third of the CPU of the default linker (about 0.08
+# against 0.2 CPU-seconds a test program, of which each tree links about a hundred). What ships is
+# linked by scripts/package.sh, as before.
+link_options=()
+if command -v ld.gold >/dev/null; then link_options=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold); fi
+normal_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALSPURA_BENCH=ON "${link_options[@]}")
 
 if [ "$mode" = label ]; then
   labelled() {
@@ -125,7 +130,7 @@ quick_flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAG
 # they need them only to run their tests, so all three trees compile at once.
 data_options=(-DSALSPURA_DATA_DIR="$root/build/data" -DSALSPURA_GENERATE_DATA=OFF)
 sanitized_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALSPURA_SANITIZE=ON -DSALSPURA_BENCH=OFF
-  "${quick_flags[@]}" "${data_options[@]}")
+  "${quick_flags[@]}" "${data_options[@]}" "${link_options[@]}")
 tsan_tests='^(DecodeAheadTest|CellsWriterTest|DeviceAudioTest|MusicPlayerTest|MusicPlayerOnRealMusic)\.'
 
 # Each part that runs beside the others writes its output to build-logs/NAME.out and its status to
@@ -168,7 +173,8 @@ background sanitized 10 sanitized_part
 thread_sanitized_part() {
   local targets=(decode_ahead_test cells_writer_test device_audio_test music_player_test)
   build_tree thread-sanitized "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSALSPURA_THREAD_SANITIZE=ON -DSALSPURA_BENCH=OFF "${quick_flags[@]}" "${data_options[@]}" || return 1
+    -DSALSPURA_THREAD_SANITIZE=ON -DSALSPURA_BENCH=OFF "${quick_flags[@]}" "${data_options[@]}" \
+    "${link_options[@]}" || return 1
   wait_for_part setup
   wait_for_part normal-built
   echo "== testing thread-sanitized"
