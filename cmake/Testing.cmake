@@ -18,6 +18,15 @@ set(SALSPURA_TEST_LABELS unit e2e x11 pulse timing web fuzz golden)
 option(SALSPURA_TEST_WHOLE_PROGRAMS "Register each unit test program as one test, not case by case"
        ${SALSPURA_SANITIZE})
 
+# The sanitizer tree also builds the test files of a folder that share a label and needs (see
+# salspura_folder_tests) as one program, compiled as one unit: a test file's compile there is about
+# a second of fixed cost (the precompiled header, the suite's own templates) and much of the rest
+# is GoogleTest's checks instantiated for the same types file after file, so three files of
+# tests/effects took 6 CPU-seconds as one unit against 11 apart. build/ keeps a program a file,
+# for the inner loop: a changed test file is compiled alone there.
+option(SALSPURA_TEST_FOLDER_PROGRAMS "Build the like test files of a folder as one program, one unit"
+       ${SALSPURA_SANITIZE})
+
 # Where a test program finds the data, the sources and its build tree. _REENTRANT, which SDL's
 # flags bring to some of them (as -pthread would), goes to all: the one precompiled header of the
 # test programs (tests/CMakeLists.txt) serves only units defined alike.
@@ -39,7 +48,8 @@ function(salspura_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   salspura_test_definitions(${name})
   target_precompile_headers(${name} REUSE_FROM salspura_test_pch)
-  # One source: nothing to gain from a unity build (see the top CMakeLists).
+  # A test file and its helpers are compiled one by one; only a folder's program is one unit
+  # (salspura_folder_tests).
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   if(T_NEEDS_DATA)
     add_dependencies(${name} salspura_assets)
@@ -108,7 +118,20 @@ function(salspura_library name)
   endif()
 endfunction()
 
-# salspura_folder_tests(LIBS ...): every *_test.cpp of the current folder becomes a test program.
+# salspura_test_program(VAR name): the test program that test file `name` (without .cpp) of a
+# salspura_folder_tests folder is part of: itself, or its folder's program where the files of a
+# folder are one program (SALSPURA_TEST_FOLDER_PROGRAMS).
+function(salspura_test_program var name)
+  get_property(program GLOBAL PROPERTY salspura_test_program_${name})
+  if(NOT program)
+    set(program ${name})
+  endif()
+  set(${var} ${program} PARENT_SCOPE)
+endfunction()
+
+# salspura_folder_tests(LIBS ...): every *_test.cpp of the current folder becomes a test program
+# (with SALSPURA_TEST_FOLDER_PROGRAMS: the files alike in label and needs become one program, named
+# after the folder, the label and the needs, such as effects_unit_tests).
 # LABEL_IN label name...: those programs take that label instead of LABELS (or unit).
 function(salspura_folder_tests)
   cmake_parse_arguments(F "NEEDS_DATA" "" "LIBS;LABELS;SYSTEM_LEAKS_IN;SERIAL_IN;LABEL_IN" ${ARGN})
@@ -135,6 +158,46 @@ function(salspura_folder_tests)
     if(n IN_LIST own_names)
       set(label ${own_label})
     endif()
-    salspura_test(${n} SOURCES ${t} LIBS ${F_LIBS} LABELS ${label} ${flags})
+    if(NOT label)
+      set(label unit)
+    endif()
+    if(NOT SALSPURA_TEST_FOLDER_PROGRAMS)
+      salspura_test(${n} SOURCES ${t} LIBS ${F_LIBS} LABELS ${label} ${flags})
+      continue()
+    endif()
+    set(key ${label})
+    foreach(flag ${flags})
+      string(APPEND key "_${flag}")
+    endforeach()
+    string(TOLOWER "${key}" key)
+    if(NOT key IN_LIST keys)
+      list(APPEND keys ${key})
+      set(flags_${key} ${flags})
+      set(label_${key} ${label})
+    endif()
+    list(APPEND files_${key} ${t})
+  endforeach()
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" folder "${folder}")
+  foreach(key ${keys})
+    list(LENGTH files_${key} count)
+    if(count EQUAL 1)
+      get_filename_component(name ${files_${key}} NAME_WE)
+    else()
+      set(name ${folder}_${key}_tests)
+    endif()
+    salspura_test(${name} SOURCES ${files_${key}} LIBS ${F_LIBS} LABELS ${label_${key}} ${flags_${key}})
+    if(count GREATER 1)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 0)
+      # A fixture in a file's anonymous namespace is a base of its tests' classes; in one unit the
+      # file is an included one, for which GCC warns of that.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+      endif()
+    endif()
+    foreach(t ${files_${key}})
+      get_filename_component(n ${t} NAME_WE)
+      set_property(GLOBAL PROPERTY salspura_test_program_${n} ${name})
+    endforeach()
   endforeach()
 endfunction()

@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kProgram = fs::path(SALSPURA_BINARY_DIR) / "app" / "salspura";
-const fs::path kData = SALSPURA_DATA_DIR;
+const fs::path kProgramPath = fs::path(SALSPURA_BINARY_DIR) / "app" / "salspura";
+const fs::path kDataPath = SALSPURA_DATA_DIR;
 
 // Runs argv in folder cwd with exactly the environment given (PATH and HOME are added).
 RunResult run(const std::vector<std::string>& argv, const fs::path& cwd, std::map<std::string, std::string> env) {
@@ -52,14 +52,14 @@ protected:
     // A copy of the program where no data lies beside it.
     fs::path copiedProgram() {
         fs::create_directories(dir_ / "bin");
-        fs::copy_file(kProgram, dir_ / "bin" / "salspura");
+        fs::copy_file(kProgramPath, dir_ / "bin" / "salspura");
         return dir_ / "bin" / "salspura";
     }
     // A folder holding links to every file of the built data.
     fs::path linkedData(const std::string& name) {
         const fs::path folder = dir_ / name;
         fs::create_directories(folder);
-        for (const std::string& file : showDataFiles()) fs::create_symlink(kData / file, folder / file);
+        for (const std::string& file : showDataFiles()) fs::create_symlink(kDataPath / file, folder / file);
         return folder;
     }
 
@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(DataLookup, FoundBesideTheBuildTreeFromAnotherFolder) {
-    const RunResult r = record(kProgram, {{"XDG_DATA_DIRS", (dir_ / "nothing").string()}});
+    const RunResult r = record(kProgramPath, {{"XDG_DATA_DIRS", (dir_ / "nothing").string()}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(recorded());
 }
@@ -86,14 +86,14 @@ TEST_F(DataLookup, SalspuraDataComesBeforeTheBuildTree) {
     const fs::path mine = linkedData("mine");
     fs::remove(mine / "dance1.raw");
     std::ofstream(mine / "dance1.raw") << "short";
-    const RunResult r = record(kProgram, {{"SALSPURA_DATA", mine.string()}});
+    const RunResult r = record(kProgramPath, {{"SALSPURA_DATA", mine.string()}});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find((mine / "dance1.raw").string()), std::string::npos) << r.err;
 }
 
 TEST_F(DataLookup, DataOptionOverridesEveryPlace) {
     const RunResult r =
-        record(copiedProgram(), {{"SALSPURA_DATA", (dir_ / "nothing").string()}}, {"--data", kData.string()});
+        record(copiedProgram(), {{"SALSPURA_DATA", (dir_ / "nothing").string()}}, {"--data", kDataPath.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(recorded());
 }

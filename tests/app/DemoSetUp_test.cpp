@@ -33,13 +33,13 @@ protected:
     std::unique_ptr<MusicPlayer> music_;
 };
 
-struct DelayCase {
+struct SleepCase {
     const char* argument;  // nullptr: no argument
     size_t sleeps;
 };
 
 TEST_F(DemoSetUp, StartDelaySleepsOneSecondMoreThanAsked) {
-    const DelayCase cases[] = {{nullptr, 2}, {"0", 1}, {"5", 6}, {"-1", 0}, {"abc", 1}};
+    const SleepCase cases[] = {{nullptr, 2}, {"0", 1}, {"5", 6}, {"-1", 0}, {"abc", 1}};
     for (const auto& c : cases) {
         platform_.sleeps.clear();
         const int delay = c.argument == nullptr ? 1 : readStartDelay(c.argument);

@@ -28,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(SALSPURA_BINARY_DIR) + "/app/salspura";
-const std::string kData = SALSPURA_DATA_DIR;
+const std::string kShowProgram = std::string(SALSPURA_BINARY_DIR) + "/app/salspura";
+const std::string kShowData = SALSPURA_DATA_DIR;
 constexpr int kCellBytes = 8000;
 constexpr int kSpectrumBytes = 2048;
 
@@ -54,7 +54,7 @@ std::string names(const Snapshot& files) {
 // A data folder of links to the real one, with one file left out or replaced.
 fs::path dataWith(const fs::path& where, const std::string& file, const std::string* replacement) {
     fs::create_directories(where);
-    for (const auto& entry : fs::directory_iterator(kData)) {
+    for (const auto& entry : fs::directory_iterator(kShowData)) {
         const std::string name = entry.path().filename();
         if (name == file) continue;
         fs::create_symlink(entry.path(), where / name);
@@ -111,7 +111,7 @@ protected:
     void recordEarlier(const fs::path& dir) {
         std::string output;
         ASSERT_EQ(
-            runToEnd({kProgram, "--record", dir, "--frames", "0:30", "--format", "cells,xb,cast", "--data", kData}, {},
+            runToEnd({kShowProgram, "--record", dir, "--frames", "0:30", "--format", "cells,xb,cast", "--data", kShowData}, {},
                      120000, &output),
             0)
             << output;
@@ -156,7 +156,7 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
          Expect::Unchanged},
         {"mp4 without ffmpeg on PATH",
          [](const fs::path&, const fs::path&) {
-             return std::vector<std::string>{"--format", "cells,cast,mp4", "--frames", "0:200", "--data", kData};
+             return std::vector<std::string>{"--format", "cells,cast,mp4", "--frames", "0:200", "--data", kShowData};
          },
          {"PATH=/nonexistent"},
          0,
@@ -169,7 +169,7 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
              std::FILE* f = std::fopen(dir.c_str(), "wb");
              std::fputs("keep me\n", f);
              std::fclose(f);
-             return std::vector<std::string>{"--frames", "0:200", "--data", kData};
+             return std::vector<std::string>{"--frames", "0:200", "--data", kShowData};
          },
          {},
          0,
@@ -180,7 +180,7 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
          [](const fs::path&, const fs::path& dir) {
              fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-             return std::vector<std::string>{"--frames", "0:200", "--format", "cells,xb", "--data", kData};
+             return std::vector<std::string>{"--frames", "0:200", "--format", "cells,xb", "--data", kShowData};
          },
          {},
          0,
@@ -190,7 +190,7 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
          root},
         {"range over an hour of show",
          [](const fs::path&, const fs::path&) {
-             return std::vector<std::string>{"--frames", "0:999999999", "--data", kData};
+             return std::vector<std::string>{"--frames", "0:999999999", "--data", kShowData};
          },
          {},
          0,
@@ -205,7 +205,7 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
              std::fputs("keep me\n", f);
              std::fclose(f);
              fs::create_directory_symlink(base / "victim", dir / ".recording.partial");
-             return std::vector<std::string>{"--frames", "0:2", "--data", kData};
+             return std::vector<std::string>{"--frames", "0:2", "--data", kShowData};
          },
          {},
          0,
@@ -223,7 +223,7 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
          [](const fs::path&, const fs::path& dir) {
              fs::remove(dir / "states.tsv");
              fs::create_directory(dir / "states.tsv");
-             return std::vector<std::string>{"--frames", "0:30", "--format", "cells,xb,cast", "--data", kData};
+             return std::vector<std::string>{"--frames", "0:30", "--format", "cells,xb,cast", "--data", kShowData};
          },
          {},
          0,
@@ -234,7 +234,7 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
          [](const fs::path&, const fs::path& dir) { EXPECT_TRUE(fs::is_directory(dir / "states.tsv")); }},
         {"Esc before the first frame written",
          [](const fs::path&, const fs::path&) {
-             return std::vector<std::string>{"--frames", "100:200", "--keys", "ESC@20", "--data", kData};
+             return std::vector<std::string>{"--frames", "100:200", "--keys", "ESC@20", "--data", kShowData};
          },
          {},
          0,
@@ -254,7 +254,7 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
          Expect::Unchanged},
         {"SIGINT",
          [](const fs::path&, const fs::path&) {
-             return std::vector<std::string>{"--frames", "10:180000", "--format", "cells,xb,cast", "--data", kData};
+             return std::vector<std::string>{"--frames", "10:180000", "--format", "cells,xb,cast", "--data", kShowData};
          },
          {},
          SIGINT,
@@ -263,7 +263,7 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
          Expect::CutAtAFrame},
         {"SIGTERM",
          [](const fs::path&, const fs::path&) {
-             return std::vector<std::string>{"--frames", "10:180000", "--format", "cells,xb,cast", "--data", kData};
+             return std::vector<std::string>{"--frames", "10:180000", "--format", "cells,xb,cast", "--data", kShowData};
          },
          {},
          SIGTERM,
@@ -272,7 +272,7 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
          Expect::CutAtAFrame},
         {"SIGHUP",
          [](const fs::path&, const fs::path&) {
-             return std::vector<std::string>{"--frames", "10:180000", "--format", "cells,xb,cast", "--data", kData};
+             return std::vector<std::string>{"--frames", "10:180000", "--format", "cells,xb,cast", "--data", kShowData};
          },
          {},
          SIGHUP,
@@ -287,12 +287,12 @@ TEST_F(RecordFaults, NothingIsLostAndStopsAreClean) {
         const fs::path dir = base_ / ("out" + std::to_string(row++));
         recordEarlier(dir);
         const Snapshot earlier = snapshot(dir);
-        std::vector<std::string> argv = {kProgram, "--record", dir};
+        std::vector<std::string> argv = {kShowProgram, "--record", dir};
         for (const std::string& a : fault.prepare(base_, dir)) argv.push_back(a);
         if (fault.asNobody) {
             // Root may write anywhere: the folder's permissions bind only another user.
             argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-            if (runToEnd({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", kProgram, "--version"}, {},
+            if (runToEnd({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", kShowProgram, "--version"}, {},
                          30000) != 0) {
                 std::printf("[ NOTE ] %s: the program cannot be run as another user here\n", fault.name);
                 continue;
@@ -375,10 +375,10 @@ TEST_F(RecordFaults, OddFolderNamesAndRepeatedFormatsMakeOneGoodVideo) {
         std::string formats;
         std::string data;
     } cases[] = {
-        {"mp4 twice", "twice", "mp4,mp4", kData},
-        {"cells, mp4 and cells again", "mixed", "cells,mp4,cells", kData},
-        {"a folder starting with a dash", "-dash", "mp4", kData},
-        {"a folder holding a colon", "file:x", "mp4", kData},
+        {"mp4 twice", "twice", "mp4,mp4", kShowData},
+        {"cells, mp4 and cells again", "mixed", "cells,mp4,cells", kShowData},
+        {"a folder starting with a dash", "-dash", "mp4", kShowData},
+        {"a folder holding a colon", "file:x", "mp4", kShowData},
         {"data in a folder holding colons", "plain", "mp4", oddData.string()},
     };
     for (const auto& c : cases) {
@@ -386,7 +386,7 @@ TEST_F(RecordFaults, OddFolderNamesAndRepeatedFormatsMakeOneGoodVideo) {
         ChildProcess run;
         run.workDir = base_;
         const std::string err = (base_ / "err").string();
-        ASSERT_TRUE(run.start({kProgram, "--record", c.dir, "--frames", "0:40", "--format", c.formats, "--data", c.data},
+        ASSERT_TRUE(run.start({kShowProgram, "--record", c.dir, "--frames", "0:40", "--format", c.formats, "--data", c.data},
                               {}, "/dev/null", err));
         ASSERT_TRUE(run.waitEnd(180000));
         const std::string said = readWholeFile(err);
@@ -410,7 +410,7 @@ TEST_F(RecordFaults, AnswersThatCannotBeWrittenFail) {
         {"--list-scenes"}, {"--help"}, {"-h"}, {"--version"}};
     for (const auto& args : answers) {
         SCOPED_TRACE(args[0]);
-        std::vector<std::string> argv = {kProgram};
+        std::vector<std::string> argv = {kShowProgram};
         argv.insert(argv.end(), args.begin(), args.end());
         ChildProcess run;
         const std::string err = (base_ / "err").string();
@@ -434,7 +434,7 @@ TEST_F(RecordFaults, ShortMusicEndsTheLiveShow) {
               0);
     const std::string socket = "salspura-short-music-" + std::to_string(getpid());
     const fs::path status = base_ / "status";
-    const std::string command = "'" + kProgram + "' 0 x --mute --exit-at-end --display terminal --data '" +
+    const std::string command = "'" + kShowProgram + "' 0 x --mute --exit-at-end --display terminal --data '" +
                                 data.string() + "' 2>'" + (base_ / "err").string() + "'; echo $? >'" +
                                 status.string() + "'";
     ASSERT_EQ(runToEnd({"tmux", "-L", socket, "new-session", "-d", "-x", "80", "-y", "50", "env", "TERM=xterm-256color",

@@ -16,7 +16,7 @@ struct Block {
     int first, last;
 };
 constexpr Block kBlocks[8] = {{0, 9}, {10, 20}, {21, 30}, {31, 43}, {44, 47}, {48, 59}, {60, 68}, {69, 79}};
-constexpr uint16_t kSentinel = 0x1E41;
+constexpr uint16_t kPanelSentinel = 0x1E41;
 constexpr uint16_t kWhiteBlock = 0x0FDB;
 
 char patternAt(int r, int c) {
@@ -95,7 +95,7 @@ protected:
     void SetUp() override {
         screen = std::make_unique<AsciiEngine>(80, 50);
         panel = std::make_unique<LetterPanel>(*screen);
-        for (uint16_t& cell : screen->cells) cell = kSentinel;
+        for (uint16_t& cell : screen->cells) cell = kPanelSentinel;
     }
 
     std::unique_ptr<AsciiEngine> screen;
@@ -176,7 +176,7 @@ TEST_F(LetterPanelTest, DrawsWhatTheFlagsSay) {
         panel->draw();
         for (int r = 0; r < 50; ++r)
             for (int col = 0; col < 80; ++col) {
-                const uint16_t expected = c.drawn(patternAt(r, col)) ? kWhiteBlock : kSentinel;
+                const uint16_t expected = c.drawn(patternAt(r, col)) ? kWhiteBlock : kPanelSentinel;
                 ASSERT_EQ(screen->cellAt(r, col), expected) << c.name << " at " << r << "," << col;
             }
     }
@@ -187,7 +187,7 @@ TEST_F(LetterPanelTest, Block3StrokesStayInItsColumns) {
     panel->draw();
     for (int r = 0; r < 50; ++r)
         for (int c = 0; c < 80; ++c)
-            if (screen->cellAt(r, c) != kSentinel) {
+            if (screen->cellAt(r, c) != kPanelSentinel) {
                 EXPECT_GE(r, 6);
                 EXPECT_LE(r, 16);
                 EXPECT_GE(c, 31);

@@ -23,7 +23,7 @@ struct ModelRandom {
     }
 };
 
-uint16_t blockCell(int colour) {
+uint16_t fountainBlock(int colour) {
     return static_cast<uint16_t>((colour << 8) | 219);
 }
 
@@ -109,7 +109,7 @@ TEST_F(ParticleFountainTest, FirstStepEmitsThirtyFromTheCentreInColourOne) {
         const int y = p.velY / 256 + 100;
         EXPECT_LE(std::abs(y / 4 - 25), 8);
         EXPECT_LE(std::abs(x / 4 - 40), 8);
-        EXPECT_EQ(screen->cellAt(y / 4, x / 4), blockCell(1));
+        EXPECT_EQ(screen->cellAt(y / 4, x / 4), fountainBlock(1));
     }
     // Only those cells are drawn, and only in dark blue.
     int drawn = 0;
@@ -118,7 +118,7 @@ TEST_F(ParticleFountainTest, FirstStepEmitsThirtyFromTheCentreInColourOne) {
             const uint16_t c = screen->cellAt(row, col);
             if (c == 0) continue;
             ++drawn;
-            EXPECT_EQ(c, blockCell(1));
+            EXPECT_EQ(c, fountainBlock(1));
             EXPECT_LE(std::abs(row - 25), 8);
             EXPECT_LE(std::abs(col - 40), 8);
         }
@@ -204,7 +204,7 @@ TEST_F(ParticleFountainTest, DepthSixtyFourDrawsClassFourMinusARandomZeroToThree
         seen[remainder] = true;
         random.seed(seed);
         fountain->step();
-        ASSERT_EQ(screen->cellAt(10, 10), blockCell(colourByRemainder[remainder])) << seed;
+        ASSERT_EQ(screen->cellAt(10, 10), fountainBlock(colourByRemainder[remainder])) << seed;
         EXPECT_EQ(fountain->particles[0].depth, 56);
     }
     for (bool s : seen) EXPECT_TRUE(s);
@@ -231,7 +231,7 @@ TEST_F(ParticleFountainTest, DepthClassClampsAtBothEnds) {
             if (c.depth == 136) expected = r == 0 ? 9 : 11;
             random.seed(seed);
             fountain->step();
-            ASSERT_EQ(screen->cellAt(10, 10), blockCell(expected)) << c.depth << " seed " << seed;
+            ASSERT_EQ(screen->cellAt(10, 10), fountainBlock(expected)) << c.depth << " seed " << seed;
         }
     }
 }

@@ -28,6 +28,11 @@ inline uint16_t blockCell(int colour, int ch = kBlock) {
     return static_cast<uint16_t>((colour << 8) | ch);
 }
 
+// A picture colour that tells the columns apart: column c in colour c % 15 + 1 (never 0).
+inline int columnColour(int, int c) {
+    return c % 15 + 1;
+}
+
 inline std::vector<uint16_t> snapshotOf(const AsciiEngine& s) {
     return {s.cells, s.cells + 4000};
 }

@@ -9,10 +9,6 @@ using namespace imagetest;
 
 namespace {
 
-int columnColour(int, int c) {
-    return c % 15 + 1;
-}
-
 struct RotoCase {
     const char* name;
     int width, height;

@@ -13,9 +13,6 @@ namespace {
 int rowColour(int r, int) {
     return r % 15 + 1;
 }
-int columnColour(int, int c) {
-    return c % 15 + 1;
-}
 
 class ImageWaveTest : public ScreenTest {
 protected:

@@ -7,6 +7,12 @@
 
 #include "platform/offline/FrameSink.h"
 
+// The 16 VGA colours as 0xRRGGBB, as a capture must show them: written out here rather than
+// taken from cells/, so a wrong palette there shows.
+inline constexpr uint32_t kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 inline std::vector<uint16_t> testCells(int variant) {
     static const uint8_t glyphs[] = {'A', 'g', '@', 176, 177, 178, 219, 254, 2, 3, 158, 169, 46, 'W', 0, 32, 1, 255};
     std::vector<uint16_t> cells(4000);

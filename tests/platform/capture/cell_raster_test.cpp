@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kVga[16] = {0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA,
+constexpr uint32_t kVgaArgb[16] = {0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA,
                                0xFFAA5500, 0xFFAAAAAA, 0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF,
                                0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
 
@@ -48,7 +48,7 @@ TEST(CellRaster, EveryPixelAtEveryScale) {
                 const int py = y / scale;
                 const uint16_t cell = cells[static_cast<size_t>((py / 8) * 80 + px / 8)];
                 const bool on = font.glyphs[cell & 0xFF][py % 8] & (0x80 >> (px % 8));
-                wrong += got != kVga[on ? (cell >> 8) & 15 : cell >> 12];
+                wrong += got != kVgaArgb[on ? (cell >> 8) & 15 : cell >> 12];
             }
         }
         EXPECT_EQ(wrong, 0) << "scale " << scale;

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
 // Frame i: full blocks, column c in colour (c + i) % 16, so every frame is told by its colours.
 std::vector<uint16_t> stripes(int i) {
     std::vector<uint16_t> cells(4000);
@@ -148,7 +145,7 @@ TEST_F(Mp4Frames, FramesShowTheirCells) {
             const uint32_t rgb = (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 16) |
                                  (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8) |
                                  static_cast<uint8_t>(bytes[at + 2]);
-            EXPECT_TRUE(near(rgb, kVga[(stripe + n) % 16], 8))
+            EXPECT_TRUE(near(rgb, kVgaRgb[(stripe + n) % 16], 8))
                 << "frame " << n << " stripe " << stripe << ": " << std::hex << rgb;
         }
     }

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
 class PngFrames : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,7 +32,7 @@ protected:
                 const int py = y / scale;
                 const uint16_t cell = cells[(py / 8) * 80 + px / 8];
                 const bool on = font.glyphs[cell & 0xFF][py % 8] & (0x80 >> (px % 8));
-                wrong += image.at(x, y) != kVga[on ? (cell >> 8) & 15 : cell >> 12];
+                wrong += image.at(x, y) != kVgaRgb[on ? (cell >> 8) & 15 : cell >> 12];
             }
         }
         return wrong;
