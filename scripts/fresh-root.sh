@@ -4,7 +4,8 @@
 # debootstrap. Usage: scripts/fresh-root.sh [ROOT] (default /srv/salspura-fresh; it is made anew).
 # Set BASE=DIR to copy an existing minbase root instead of bootstrapping one (faster when repeated);
 # MIRROR and SECURITY_MIRROR name other archives for the root's apt sources.
-# CCACHE_SHARE=DIR lends the root a compiler cache (faster builds; the set-up stays fresh).
+# CCACHE_SHARE=DIR lends the root a compiler cache and has the builds use it (SALSPURA_CCACHE=1;
+# faster builds; the set-up stays fresh, ccache apart).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-/srv/salspura-fresh}
@@ -104,7 +105,13 @@ step "cloning $(git -C "$src" rev-parse --short HEAD) into $root/salspura"
 git clone -q "$src" "$root/salspura"
 
 in_root() { chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-xterm}" PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-  LANG=C.UTF-8 ${extra_ca:+NODE_EXTRA_CA_CERTS=$extra_ca} bash -c "$1"; }
+  LANG=C.UTF-8 ${extra_ca:+NODE_EXTRA_CA_CERTS=$extra_ca} ${CCACHE_SHARE:+SALSPURA_CCACHE=1} bash -c "$1"; }
+
+# A lent cache is used through ccache, which the set-up does not install (nothing needs it).
+if [ -n "${CCACHE_SHARE:-}" ]; then
+  step "installing ccache for the lent cache"
+  in_root "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ccache" >>"$log" 2>&1
+fi
 
 # The show's own run command wants a terminal; a short recording builds and runs the same program.
 step "scripts/run.sh --record /tmp/fresh-record --frames 0:50"

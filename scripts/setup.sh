@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages one of the project's commands needs (run as root, or with sudo
 # available). `setup.sh run`: building and running the show. `setup.sh build`: that plus what
-# compiling the test programs needs (GoogleTest, Benchmark, clang for the fuzz targets, ccache), so
+# compiling the test programs needs (GoogleTest, Benchmark, clang for the fuzz targets, Ninja), so
 # the test command can compile while the rest comes in. `setup.sh test`: all that plus what the
 # tests drive (real terminals, X, sound server, validators, the web and Windows tool chains). Does
 # nothing when all is there. apt's own output goes to build-logs/setup.log; the screen gets one line
@@ -17,10 +17,10 @@ run_packages=(
   libsdl2-dev libmpg123-dev libkissfft-dev libmp3lame-dev libpng-dev zlib1g-dev
   console-setup-linux libchafa-dev
 )
-# What the test trees compile with: the test and benchmark libraries, clang for the fuzz targets,
-# the compiler cache and Ninja.
+# What the test trees compile with: the test and benchmark libraries, clang for the fuzz targets
+# and Ninja.
 build_packages=(
-  clang git ccache ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang git ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 # Everything below is driven by a test: the linter, tmux and X terminals
 # for the real-terminal tests, Xvfb plus the X core fonts the window's message box draws with,

@@ -13,7 +13,7 @@
 # only (ctest -L unit); no sanitizer half, no linter.
 # scripts/test.sh --label L: the same build, then only the tests labelled L (see cmake/Testing.cmake).
 #
-# ccache, when installed, compiles for every tree (scripts/setup.sh build installs it).
+# SALSPURA_CCACHE=1 compiles through ccache (installed by hand), worth it only from a filled cache.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=full label=""
@@ -31,8 +31,13 @@ esac
 jobs=$(nproc)
 mkdir -p "$root/build-logs"
 
+# ccache compiles for the trees only when asked (SALSPURA_CCACHE=1, with ccache installed): on an
+# empty cache, which every new machine and so every CI run has, each compile is a miss that runs
+# the preprocessor once more and hashes and stores the result, about a fifth more CPU for nothing.
+# It pays where trees are made anew from a filled cache (second clones, worktrees); an existing
+# tree builds incrementally without it. A tree keeps the launcher it was configured with.
 launcher=()
-if command -v ccache >/dev/null; then
+if [ "${SALSPURA_CCACHE:-0}" = 1 ] && command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # Paths relative to the source folder, so a second clone or worktree hits the same entries.
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}

@@ -50,9 +50,12 @@ fi
 if [ -n "${WINDOWS_SOURCES_ONLY:-}" ]; then exit 0; fi
 step "sources ready"
 
-# ccache serves the cross compiler as it serves the native one.
+# With SALSPURA_CCACHE=1 ccache serves the cross compiler as it serves the native one (see
+# scripts/test.sh: on an empty cache it only costs).
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if [ "${SALSPURA_CCACHE:-0}" = 1 ] && command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 prefix=$out/prefix
 toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW64.cmake" -DSALSPURA_WINDOWS_PREFIX="$prefix")
 
