@@ -18,14 +18,20 @@ set(SALSPURA_TEST_LABELS unit e2e x11 pulse timing web fuzz golden)
 option(SALSPURA_TEST_WHOLE_PROGRAMS "Register each unit test program as one test, not case by case"
        ${SALSPURA_SANITIZE})
 
-# The sanitizer tree also builds the test files of a folder that share a label and needs (see
-# salspura_folder_tests) as one program, compiled as one unit: a test file's compile there is about
-# a second of fixed cost (the precompiled header, the suite's own templates) and much of the rest
-# is GoogleTest's checks instantiated for the same types file after file, so three files of
-# tests/effects took 6 CPU-seconds as one unit against 11 apart. build/ keeps a program a file,
-# for the inner loop: a changed test file is compiled alone there.
+# The test files of a folder that share a label and needs (see salspura_folder_tests) are one
+# program, compiled as one unit: a test file's compile carries about a second of fixed cost (the
+# precompiled header, the suite's own templates), and much of the rest is GoogleTest's checks
+# instantiated for the same types file after file. Three files of tests/effects took 6 CPU-seconds
+# as one unit against 11 apart; the AddressSanitizer tree 490 against 618. The price is in the
+# inner loop: a changed test file compiles with its folder (tens of seconds, not a few). The
+# ThreadSanitizer tree builds four test programs by name and keeps a program a file.
+if(SALSPURA_THREAD_SANITIZE)
+  set(folder_programs_default OFF)
+else()
+  set(folder_programs_default ON)
+endif()
 option(SALSPURA_TEST_FOLDER_PROGRAMS "Build the like test files of a folder as one program, one unit"
-       ${SALSPURA_SANITIZE})
+       ${folder_programs_default})
 
 # Where a test program finds the data, the sources and its build tree. _REENTRANT, which SDL's
 # flags bring to some of them (as -pthread would), goes to all: the one precompiled header of the
