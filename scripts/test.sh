@@ -91,11 +91,15 @@ test_tree() {
   return $status
 }
 
-# Wall-clock bounds, measured with nothing else running beside them.
+# Wall-clock bounds, measured with nothing else running beside them. Nothing of ours, that is: on
+# a shared machine a neighbour can still take the processor for a moment (the sound test's click
+# track then comes out broken up, seen once in a few dozen runs with the machine otherwise idle),
+# so a failed one is run up to twice more; a real slowdown fails all three.
 timing_tests() {
   local dir=$1 status=0
   [ -n "$(ctest --test-dir "$dir" -N -L '^timing$' | grep -E '^ +Test +#')" ] || return 0
-  ctest --test-dir "$dir" --output-on-failure -j1 --timeout 240 -L '^timing$' || { status=$?; failed_outputs "$dir"; }
+  ctest --test-dir "$dir" --output-on-failure -j1 --timeout 240 -L '^timing$' --repeat until-pass:3 ||
+    { status=$?; failed_outputs "$dir"; }
   return $status
 }
 
